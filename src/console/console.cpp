@@ -1,0 +1,261 @@
+#include "console/console.h"
+
+#include <cmath>
+#include <utility>
+
+#include "console/failure.h"
+
+namespace kofferix {
+
+namespace {
+constexpr int kLastTextRow = 24;  // rows 1 to 24 scroll; row 25 never does
+constexpr int kTabWidth = 8;
+
+std::string joinArguments(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const auto& argument : arguments) {
+        if (!line.empty()) line += ' ';
+        line += argument;
+    }
+    return line;
+}
+}  // namespace
+
+Console::Console(Terminal& terminal, Clock& clock, std::vector<std::string> arguments)
+    : m_terminal(terminal), m_clock(clock), m_arguments(std::move(arguments)) {}
+
+void Console::clearScreen() {
+    for (int row = 1; row <= ScreenBuffer::kRows; ++row) {
+        for (int column = 1; column <= ScreenBuffer::kColumns; ++column)
+            m_screen.at(row, column) = {' ', m_attr};
+    }
+    m_row = 1;
+    m_column = 1;
+}
+
+void Console::locate(int row, int column) {
+    if (row < 1 || row > ScreenBuffer::kRows || column < 1 || column > ScreenBuffer::kColumns) {
+        raise(error::kIllegalFunctionCall);
+    }
+    m_row = row;
+    m_column = column;
+}
+
+void Console::setColor(int foreground, int background) {
+    if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
+        raise(error::kIllegalFunctionCall);
+    m_foreground = foreground;
+    m_background = background;
+    m_attr =
+        static_cast<std::uint8_t>((background % 8) * 16 + (foreground % 16) + (foreground >= 16 ? 128 : 0));
+}
+
+void Console::beep() {
+    m_terminal.beep();
+}
+
+void Console::placeCursor(int row, int column) {
+    m_row = row;
+    m_column = column;
+}
+
+void Console::scrollTextWindow() {
+    for (int row = 1; row < kLastTextRow; ++row) {
+        for (int column = 1; column <= ScreenBuffer::kColumns; ++column) {
+            m_screen.at(row, column) = m_screen.at(row + 1, column);
+        }
+    }
+    for (int column = 1; column <= ScreenBuffer::kColumns; ++column)
+        m_screen.at(kLastTextRow, column) = {' ', m_attr};
+}
+
+void Console::lineEnd() {
+    m_column = 1;
+    if (m_row < kLastTextRow) {
+        ++m_row;
+    } else {
+        m_row = kLastTextRow;
+        scrollTextWindow();
+    }
+}
+
+void Console::writeChar(std::uint8_t code) {
+    switch (code) {
+        case 7:
+            beep();
+            return;
+        case 9:
+            do {
+                writeChar(' ');
+            } while ((m_column - 1) % kTabWidth != 0 && m_column != kPendingWrap);
+            return;
+        case 10:
+        case 13:
+            lineEnd();
+            return;
+        case 11:
+            m_row = 1;
+            m_column = 1;
+            return;
+        case 12:
+            clearScreen();
+            return;
+        case 28:
+            if (m_column < ScreenBuffer::kColumns) ++m_column;
+            return;
+        case 29:
+            if (m_column > 1) m_column = std::min(m_column, ScreenBuffer::kColumns) - 1;
+            return;
+        case 30:
+            if (m_row > 1) --m_row;
+            return;
+        case 31:
+            if (m_row < kLastTextRow) ++m_row;
+            return;
+        default:
+            break;
+    }
+    if (m_column == kPendingWrap) lineEnd();
+    m_screen.at(m_row, m_column) = {code, m_attr};
+    ++m_column;
+}
+
+void Console::present() {
+    CursorState cursor{m_row, std::min(m_column, ScreenBuffer::kColumns), m_cursorShape};
+    m_terminal.present(m_screen, cursor);
+}
+
+// ---- keyboard ----------------------------------------------------------------------------------
+
+void Console::takeInput(std::optional<std::chrono::milliseconds> wait) {
+    auto event = m_terminal.readInput(wait);
+    if (!event) return;
+    if (event->kind == InputEvent::Kind::hangUp) {
+        closeAllFilesQuietly();
+        throw ProgramExit{1, "KOFFERIX: the terminal went away"};
+    }
+    m_keys.push_back(std::move(*event));
+    // Take whatever else has arrived as well, so that the queue keeps the order of typing.
+    while (auto more = m_terminal.readInput(std::chrono::milliseconds{0})) {
+        if (more->kind == InputEvent::Kind::hangUp) {
+            closeAllFilesQuietly();
+            throw ProgramExit{1, "KOFFERIX: the terminal went away"};
+        }
+        m_keys.push_back(std::move(*more));
+    }
+}
+
+std::optional<InputEvent> Console::nextQueued() {
+    if (m_keys.empty()) return std::nullopt;
+    auto event = std::move(m_keys.front());
+    m_keys.pop_front();
+    return event;
+}
+
+std::string Console::pollKey() {
+    if (m_keys.empty()) {
+        present();
+        takeInput(std::chrono::milliseconds{0});
+    }
+    while (auto event = nextQueued()) {
+        if (event->kind == InputEvent::Kind::key) return event->key;
+    }
+    return {};
+}
+
+std::string Console::waitKey() {
+    for (;;) {
+        Key key = waitKeyOrBreak();
+        if (!key.isBreak) return key.text;
+    }
+}
+
+Key Console::waitKeyOrBreak() {
+    while (m_keys.empty()) {
+        present();
+        takeInput(std::nullopt);
+    }
+    auto event = nextQueued();
+    return Key{event->key, event->kind == InputEvent::Kind::breakKey};
+}
+
+void Console::discardKeys() {
+    m_keys.clear();
+    m_terminal.discardInput();
+}
+
+// ---- clock and command line --------------------------------------------------------------------
+
+void Console::pauseSeconds(float seconds) {
+    using std::chrono::milliseconds;
+    const auto start = m_clock.steady();
+    const milliseconds length{static_cast<long long>(std::ceil(static_cast<double>(seconds) * 1000.0))};
+    for (;;) {
+        const auto elapsed = m_clock.steady() - start;
+        if (elapsed >= length) return;
+        present();
+        takeInput(length - elapsed);
+    }
+}
+
+float Console::clockSeconds() {
+    const ClockReading t = m_clock.now();
+    const double seconds = ((t.hour * 60.0 + t.minute) * 60.0 + t.second) + t.hundredths / 100.0;
+    return static_cast<float>(seconds);
+}
+
+std::string Console::readCommandTail() const {
+    std::string line = joinArguments(m_arguments);
+    const auto end = line.find_first_of(std::string_view{"\r\0", 2});
+    if (end != std::string::npos) line.resize(end);
+    std::size_t start = 0;
+    while (start < line.size() && line[start] == ' ')
+        ++start;
+    std::string tail = line.substr(start);
+    for (char& c : tail) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return tail;
+}
+
+// ---- files -------------------------------------------------------------------------------------
+
+DeviceChannel& Console::printer() {
+    if (!m_files.printer) raise(error::kBadFileNumber);
+    return *m_files.printer;
+}
+
+TextInput& Console::input() {
+    if (!m_files.input) raise(error::kBadFileNumber);
+    return *m_files.input;
+}
+
+FileChannel& Console::output() {
+    if (!m_files.output) raise(error::kBadFileNumber);
+    return *m_files.output;
+}
+
+void Console::closeAllFiles() {
+    int firstError = 0;
+    auto keep = [&firstError](int code) {
+        if (firstError == 0) firstError = code;
+    };
+    m_files.input.reset();
+    if (m_files.output) keep(m_files.output->close());
+    m_files.output.reset();
+    if (m_files.log) keep(m_files.log->close());
+    m_files.log.reset();
+    if (m_files.printer) keep(m_files.printer->close());
+    m_files.printer.reset();
+    if (firstError != 0) raise(firstError);
+}
+
+void Console::closeAllFilesQuietly() noexcept {
+    try {
+        closeAllFiles();
+    } catch (const Failure&) {
+        // Every file is closed all the same; the program is ending.
+    }
+}
+
+}  // namespace kofferix

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The files and printer ports behind the program's channels. Every refusal of the operating system
+// arrives as the program's own error code (53 "File not found", 61 "Disk full" and so on), never as
+// an errno value, so that the layers above only ever raise it.
+namespace kofferix {
+
+// The result of one read or write: how many bytes moved, and the error code that stopped it (0 = none).
+struct TransferResult {
+    std::size_t count = 0;
+    int error = 0;
+};
+
+// A file opened for reading.
+class InputFile {
+public:
+    virtual ~InputFile() = default;
+    // Reads up to `buffer.size()` bytes; a count of 0 with no error is the end of the file.
+    virtual TransferResult read(std::span<char> buffer) = 0;
+};
+
+// A byte target: a file opened for writing or appending, a printer port.
+class OutputTarget {
+public:
+    virtual ~OutputTarget() = default;
+    // Writes the bytes; when fewer than all are written, `error` says why.
+    virtual TransferResult write(std::string_view bytes) = 0;
+    // Finishes the target: flushes, puts a replaced file in place, collects a command's status.
+    // Returns 0 or the error code. Destroying a target that was not finished discards what a
+    // replacing file held and leaves the old file as it was.
+    virtual int finish() = 0;
+};
+
+// What an open returns: the opened object, or the error code that refused it.
+template <class T>
+struct Opened {
+    std::unique_ptr<T> target;
+    int error = 0;
+};
+
+// The file system, with names matched without regard to the case of letters (an exact match wins).
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // Opens an existing file for reading.
+    virtual Opened<InputFile> openForReading(const std::string& name) = 0;
+    // Opens a file to be replaced whole: the new bytes take its place only when `finish` succeeds.
+    virtual Opened<OutputTarget> openForReplacing(const std::string& name) = 0;
+    // Opens a file for appending, creating it when missing; a Ctrl-Z among its last 128 bytes is
+    // written over from the first such byte on.
+    virtual Opened<OutputTarget> openForAppending(const std::string& name) = 0;
+};
+
+// The two printer ports, "lpt1:" (port 1) and "lpt2:" (port 2).
+class PrinterPorts {
+public:
+    virtual ~PrinterPorts() = default;
+    // Opens a port for output; an error code of 68 when it cannot be reached.
+    virtual Opened<OutputTarget> open(int port) = 0;
+};
+
+}  // namespace kofferix

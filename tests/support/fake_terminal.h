@@ -1,0 +1,110 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "fake_clock.h"
+#include "platform/terminal.h"
+
+namespace kofferix::testing {
+
+// Thrown when the program waits for a key that the script does not hold: the run is over.
+struct ScriptExhausted {};
+
+// A headless terminal: keys come from a script, frames are kept, the clock moves while it waits.
+// A barrier in the script marks keys typed later: discarding input drops the keys before it.
+class FakeTerminal final : public Terminal {
+public:
+    explicit FakeTerminal(FakeClock& clock) : m_clock(clock) {}
+
+    // Queues every byte of `keys` as an ordinary key.
+    FakeTerminal& type(std::string_view keys);
+    // Queues an extended key (0 followed by its scan code).
+    FakeTerminal& extended(int scanCode);
+    // Queues Ctrl-Break.
+    FakeTerminal& breakKey();
+    // Queues the loss of the terminal.
+    FakeTerminal& hangUp();
+    // Keys queued after this are typed after the program has discarded its input.
+    FakeTerminal& barrier();
+
+    void present(const ScreenBuffer& screen, const CursorState& cursor) override {
+        m_screen = screen;
+        m_cursor = cursor;
+        ++m_presents;
+    }
+    std::optional<InputEvent> readInput(std::optional<std::chrono::milliseconds> wait) override;
+    void beep() override { ++m_beeps; }
+    void discardInput() override;
+
+    int beeps() const { return m_beeps; }
+    int presents() const { return m_presents; }
+    const ScreenBuffer& lastScreen() const { return m_screen; }
+    const CursorState& lastCursor() const { return m_cursor; }
+    bool scriptEmpty() const { return m_script.empty(); }
+
+private:
+    struct Barrier {};
+    using Entry = std::variant<InputEvent, Barrier>;
+
+    FakeClock& m_clock;
+    std::deque<Entry> m_script;
+    ScreenBuffer m_screen;
+    CursorState m_cursor;
+    int m_beeps = 0;
+    int m_presents = 0;
+};
+
+inline FakeTerminal& FakeTerminal::type(std::string_view keys) {
+    for (char key : keys)
+        m_script.emplace_back(InputEvent{InputEvent::Kind::key, std::string(1, key)});
+    return *this;
+}
+
+inline FakeTerminal& FakeTerminal::extended(int scanCode) {
+    std::string key(1, '\0');
+    key += static_cast<char>(scanCode);
+    m_script.emplace_back(InputEvent{InputEvent::Kind::key, key});
+    return *this;
+}
+
+inline FakeTerminal& FakeTerminal::breakKey() {
+    m_script.emplace_back(InputEvent{InputEvent::Kind::breakKey, {}});
+    return *this;
+}
+
+inline FakeTerminal& FakeTerminal::hangUp() {
+    m_script.emplace_back(InputEvent{InputEvent::Kind::hangUp, {}});
+    return *this;
+}
+
+inline FakeTerminal& FakeTerminal::barrier() {
+    m_script.emplace_back(Barrier{});
+    return *this;
+}
+
+inline std::optional<InputEvent> FakeTerminal::readInput(std::optional<std::chrono::milliseconds> wait) {
+    if (!m_script.empty() && std::holds_alternative<InputEvent>(m_script.front())) {
+        InputEvent event = std::get<InputEvent>(m_script.front());
+        m_script.pop_front();
+        return event;
+    }
+    if (wait) {
+        m_clock.sleepFor(*wait);
+        return std::nullopt;
+    }
+    if (m_script.empty()) throw ScriptExhausted{};
+    m_script.pop_front();  // a barrier: waiting for ever reaches the keys typed later
+    return readInput(wait);
+}
+
+inline void FakeTerminal::discardInput() {
+    while (!m_script.empty() && std::holds_alternative<InputEvent>(m_script.front()))
+        m_script.pop_front();
+}
+
+}  // namespace kofferix::testing
