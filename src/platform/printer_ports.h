@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace kofferix {
+
+// Where the two printer ports lead: a path (a device, or a file the report is appended to), or "|"
+// and a command line run by /bin/sh that gets the bytes on its standard input.
+struct PrinterSettings {
+    std::array<std::string, 2> targets{"/dev/lp0", "/dev/lp1"};
+};
+
+// The settings from KOFFERIX_LPT1 and KOFFERIX_LPT2, each defaulting to the parallel port.
+PrinterSettings printerSettingsFromEnvironment();
+
+// The printer ports as the settings name them; relative paths are taken in `baseDirectory`.
+class ConfiguredPrinterPorts final : public PrinterPorts {
+public:
+    explicit ConfiguredPrinterPorts(PrinterSettings settings, std::filesystem::path baseDirectory = ".");
+    Opened<OutputTarget> open(int port) override;
+
+private:
+    PrinterSettings m_settings;
+    std::filesystem::path m_base;
+};
+
+}  // namespace kofferix
