@@ -108,12 +108,22 @@ struct NcursesTerminal::Impl {
 
     ~Impl() {
         if (screen != nullptr) {
-            if (shapeSent != CursorShape::hidden && !shapeReset.empty()) putp(shapeReset.c_str());
             endwin();
+            if (shapeSent != CursorShape::hidden) writeDirect(shapeReset);
             delscreen(screen);
         }
         tcsetattr(inputFd, TCSANOW, &saved);
         if (signals != nullptr) sigaction(SIGTSTP, &oldStop, nullptr);
+    }
+
+    // Writes `bytes` straight to the terminal, after what curses has already sent.
+    void writeDirect(std::string_view bytes) const {
+        while (!bytes.empty()) {
+            const ssize_t n = write(outputFd, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
     }
 
     void setVisibility(int wanted) {
@@ -134,17 +144,16 @@ struct NcursesTerminal::Impl {
         mvwadd_wch(stdscr, row - 1, column - 1, &wide);
     }
 
+    // Shows the cursor in its shape once the frame is out: a style sequence where the terminal has
+    // one, else the library's "very visible" cursor for the block.
     void showCursor() {
-        if (cursor.shape == CursorShape::hidden || cursor.row > LINES) {
-            setVisibility(0);
-            return;
-        }
-        const int column = std::clamp(cursor.column, 1, ScreenBuffer::kColumns);
-        wmove(stdscr, cursor.row - 1, column - 1);
         if (!underlineShape.empty()) {
             if (cursor.shape != shapeSent)
-                putp((cursor.shape == CursorShape::halfBlock ? blockShape : underlineShape).c_str());
+                writeDirect(cursor.shape == CursorShape::halfBlock ? blockShape : underlineShape);
             shapeSent = cursor.shape;
+            setVisibility(1);
+        } else {
+            setVisibility(cursor.shape == CursorShape::halfBlock ? 2 : 1);
         }
     }
 
@@ -180,10 +189,10 @@ struct NcursesTerminal::Impl {
             shown = model;
             shownValid = true;
         }
-        showCursor();
+        if (!hide) wmove(stdscr, cursor.row - 1, std::clamp(cursor.column, 1, ScreenBuffer::kColumns) - 1);
         wnoutrefresh(stdscr);
         doupdate();
-        if (!hide) setVisibility(cursor.shape == CursorShape::halfBlock && underlineShape.empty() ? 2 : 1);
+        if (!hide) showCursor();
     }
 
     // Whether the window size differs from the one curses works with; takes the new size if so.
@@ -330,10 +339,10 @@ NcursesTerminal::Opened NcursesTerminal::open() {
 
 void NcursesTerminal::present(const ScreenBuffer& screen, const CursorState& cursor) {
     Impl& t = *m_impl;
-    t.takeSignals();
     t.model = screen;
     t.cursor = cursor;
     t.hasModel = true;
+    t.takeSignals();  // a resize waiting here repaints the new frame whole
     t.paint();
 }
 
