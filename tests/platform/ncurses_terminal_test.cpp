@@ -35,7 +35,7 @@ std::string describe(const std::optional<InputEvent>& event) {
     return text;
 }
 
-void write(ScreenBuffer& screen, int row, int column, std::string_view text, std::uint8_t attr = 0x07) {
+void put(ScreenBuffer& screen, int row, int column, std::string_view text, std::uint8_t attr = 0x07) {
     for (const char c : text)
         screen.at(row, column++) = {static_cast<std::uint8_t>(c), attr};
 }
@@ -84,8 +84,8 @@ TEST(NcursesTerminal, PaintsEveryByteAsItsGlyphAndGivesTheTerminalBack) {
         for (int code = 0; code < 32; ++code)
             screen.at(3, code + 1).code = static_cast<std::uint8_t>(code);
         screen.at(3, 33).code = 127;
-        write(screen, 5, 1, "\xC9\xCD\xBB \x84 \xB0\xDB");
-        write(screen, 6, 1, "Hi", 0x1E);  // yellow on blue
+        put(screen, 5, 1, "\xC9\xCD\xBB \x84 \xB0\xDB");
+        put(screen, 6, 1, "Hi", 0x1E);  // yellow on blue
         terminal.present(screen, {});
         return describe(terminal.readInput(std::nullopt));
     });
@@ -125,7 +125,7 @@ TEST(NcursesTerminal, PaintsEveryByteAsItsGlyphAndGivesTheTerminalBack) {
 TEST(NcursesTerminal, KeysArriveAsKeyTextsAndWaitInTheQueue) {
     auto session = runOnTerminal([](NcursesTerminal& terminal) {
         ScreenBuffer screen;
-        write(screen, 1, 1, "ready");
+        put(screen, 1, 1, "ready");
         terminal.present(screen, {});
         terminal.pauseFor(300ms);  // keys typed now must wait in the queue
         std::string seen;
@@ -134,7 +134,7 @@ TEST(NcursesTerminal, KeysArriveAsKeyTextsAndWaitInTheQueue) {
             if (text == "k113") break;  // q ends the test
             if (!seen.empty()) seen += ' ';
             seen += text;
-            write(screen, row, 1, text);
+            put(screen, row, 1, text);
             terminal.present(screen, {});
         }
         return seen;
@@ -182,10 +182,10 @@ TEST(NcursesTerminal, KeysArriveAsKeyTextsAndWaitInTheQueue) {
 TEST(NcursesTerminal, InterruptIsBreakAndTerminationIsAHangUpForGood) {
     auto session = runOnTerminal([](NcursesTerminal& terminal) {
         ScreenBuffer screen;
-        write(screen, 1, 1, "ready");
+        put(screen, 1, 1, "ready");
         terminal.present(screen, {});
         const std::string first = describe(terminal.readInput(std::nullopt));
-        write(screen, 2, 1, first);
+        put(screen, 2, 1, first);
         terminal.present(screen, {});
         const std::string second = describe(terminal.readInput(std::nullopt));
         const std::string third = describe(terminal.readInput(std::nullopt));
@@ -201,26 +201,32 @@ TEST(NcursesTerminal, InterruptIsBreakAndTerminationIsAHangUpForGood) {
     EXPECT_EQ(reportOf(*session), "break hangup hangup|modes same");
 }
 
-TEST(NcursesTerminal, ClosedTerminalEndsTheWait) {
-    auto session = runOnTerminal([](NcursesTerminal& terminal) {
-        terminal.present(ScreenBuffer{}, {});
-        const bool hungUp = terminal.readInput(std::nullopt) == InputEvent{InputEvent::Kind::hangUp, {}} &&
-                            terminal.readInput(0ms) == InputEvent{InputEvent::Kind::hangUp, {}};
-        std::_Exit(hungUp ? 0 : 1);  // nobody is left to read a report
-        return std::string();
-    });
+TEST(NcursesTerminal, ClosedTerminalEndsTheWaitAndTheSessionStillEnds) {
+    auto session = PtySession::run(
+        [] {
+            auto opened = NcursesTerminal::open();
+            if (!opened.terminal) return 3;
+            opened.terminal->present(ScreenBuffer{}, {});
+            const InputEvent hangUp{InputEvent::Kind::hangUp, {}};
+            const bool first = opened.terminal->readInput(std::nullopt) == hangUp;
+            const bool again = opened.terminal->readInput(0ms) == hangUp;
+            opened.terminal->present(ScreenBuffer{}, {});
+            opened.terminal.reset();  // giving back a terminal that is gone must not hang
+            return first && again ? 0 : 1;
+        },
+        {});
     ASSERT_NE(session, nullptr);
     session->drain(200ms);
     session->hangUp();
     const auto status = session->waitForExit(kPatience);
     ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
 }
 
 TEST(NcursesTerminal, CrashRestoresTheTerminalModes) {
     auto session = runOnTerminal([](NcursesTerminal& terminal) {
         ScreenBuffer screen;
-        write(screen, 1, 1, "ready");
+        put(screen, 1, 1, "ready");
         terminal.present(screen, {});
         terminal.readInput(std::nullopt);
         const rlimit noCore{0, 0};
@@ -248,8 +254,8 @@ TEST(NcursesTerminal, SmallTerminalShowsANoticeUntilThereIsRoom) {
     auto session = runOnTerminal(
         [](NcursesTerminal& terminal) {
             ScreenBuffer screen;
-            write(screen, 1, 1, "menu");
-            write(screen, 25, 1, "bottom");
+            put(screen, 1, 1, "menu");
+            put(screen, 25, 1, "bottom");
             terminal.present(screen, {});
             return describe(terminal.readInput(std::nullopt));
         },
