@@ -56,7 +56,7 @@ void onCrashSignal(int signal) {
         }
     }
     // SA_RESETHAND has put the default action back; SA_NODEFER lets this raise act at once.
-    raise(signal);
+    ::raise(signal);  // the C library's, not the program's error raise
 }
 
 }  // namespace
