@@ -1,0 +1,61 @@
+#include "platform/color_map.h"
+
+namespace kofferix {
+
+int ansiColorOf(int paletteIndex) {
+    const int i = paletteIndex & 15;
+    return (i & 0b1010) | ((i & 1) << 2) | ((i >> 2) & 1);
+}
+
+ColorMode colorModeFor(int colors, int pairs) {
+    if (colors >= 16 && pairs >= pairCountOf(ColorMode::sixteen)) return ColorMode::sixteen;
+    if (colors >= 8 && pairs >= pairCountOf(ColorMode::eight)) return ColorMode::eight;
+    return ColorMode::none;
+}
+
+int pairCountOf(ColorMode mode) {
+    switch (mode) {
+        case ColorMode::sixteen:
+            return 128;
+        case ColorMode::eight:
+            return 64;
+        case ColorMode::none:
+            return 1;
+    }
+    return 1;
+}
+
+short pairNumberOf(int ansiForeground, int ansiBackground) {
+    const int bright = ansiForeground >= 8 ? 64 : 0;
+    return static_cast<short>(bright + (7 - (ansiForeground & 7)) * 8 + (ansiBackground & 7));
+}
+
+PairColors colorsOfPair(short pair) {
+    const int bright = pair >= 64 ? 8 : 0;
+    const int rest = pair & 63;
+    return {static_cast<short>(bright + 7 - rest / 8), static_cast<short>(rest % 8)};
+}
+
+CellStyle cellStyleOf(std::uint8_t attr, ColorMode mode) {
+    const int foreground = attr & 15;
+    const int background = (attr >> 4) & 7;
+    CellStyle style;
+    style.blink = (attr & 0x80) != 0;
+    switch (mode) {
+        case ColorMode::sixteen:
+            style.pair = pairNumberOf(ansiColorOf(foreground), ansiColorOf(background));
+            break;
+        case ColorMode::eight:
+            style.pair = pairNumberOf(ansiColorOf(foreground & 7), ansiColorOf(background));
+            style.bold = foreground >= 8;
+            break;
+        case ColorMode::none:
+            // Without colours, a coloured background shows as reverse video and bright text as bold.
+            style.bold = foreground >= 8;
+            style.reverse = background != 0;
+            break;
+    }
+    return style;
+}
+
+}  // namespace kofferix

@@ -1,0 +1,415 @@
+#include "platform/ncurses_terminal.h"
+
+#include <errno.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "console/code_page.h"
+#include "platform/color_map.h"
+#include "platform/curses_api.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_signals.h"
+
+namespace kofferix {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kEscapeDelayMs = 25;
+constexpr int kMinimumRows = 24;
+constexpr int kMinimumColumns = ScreenBuffer::kColumns;
+// Wake-ups that report input but yield none before the terminal counts as gone (end of input).
+constexpr int kEmptyWakeupLimit = 16;
+// Key codes for modified keys the terminal description lacks; curses keeps codes below 65536.
+constexpr int kFirstOwnKeyCode = 0x6000;
+
+// Cursor styles for terminals that can set them: steady underline and steady block.
+constexpr int kUnderlineStyle = 4;
+constexpr int kBlockStyle = 2;
+
+// The string capability `name`, or the empty text when the terminal has none.
+std::string capability(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(static_cast<std::intptr_t>(-1))) return {};
+    return value;
+}
+
+// The terminal speaks UTF-8: characters are read and glyphs written in it, whatever the locale says.
+void useUtf8Characters() {
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+        if (std::setlocale(LC_CTYPE, name) != nullptr) return;
+}
+
+// Binds the common cursor-key sequences the terminal description leaves out, and returns the key
+// codes curses gives the modified keys: from the terminal description where it names them, else
+// bound here to the xterm sequences that most terminals send.
+std::vector<std::pair<int, std::uint8_t>> bindModifiedKeys() {
+    for (const auto& [sequence, code] : commonKeySequences())
+        if (key_defined(sequence) == 0) define_key(sequence, code);
+    std::vector<std::pair<int, std::uint8_t>> codes;
+    int ownCode = kFirstOwnKeyCode;
+    for (const ModifiedKey& key : modifiedKeys()) {
+        int code = 0;
+        const std::string sequence = capability(key.capability);
+        if (!sequence.empty()) code = key_defined(sequence.c_str());
+        if (code <= 0) {
+            code = key_defined(key.xtermSequence);
+            if (code == 0 && define_key(key.xtermSequence, ownCode) == OK) code = ownCode++;
+        }
+        if (code > 0) codes.emplace_back(code, key.scanCode);
+    }
+    return codes;
+}
+
+}  // namespace
+
+struct NcursesTerminal::Impl {
+    int inputFd = STDIN_FILENO;
+    int outputFd = STDOUT_FILENO;
+    termios saved{};
+    std::unique_ptr<TerminalSignals> signals;
+    struct sigaction oldStop {};
+    SCREEN* screen = nullptr;
+    ColorMode colorMode = ColorMode::none;
+    KeyDecoder decoder;
+
+    std::deque<std::string> keys;  // decoded and not yet read
+    int pendingBreaks = 0;
+    bool hungUp = false;
+    int emptyWakeups = 0;
+
+    ScreenBuffer model;
+    CursorState cursor;
+    bool hasModel = false;
+    ScreenBuffer shown;  // what the curses screen holds, valid when shownValid
+    bool shownValid = false;
+    bool noticeShown = false;
+
+    int visibility = -1;
+    std::string underlineShape;
+    std::string blockShape;
+    std::string shapeReset;
+    CursorShape shapeSent = CursorShape::hidden;
+
+    ~Impl() {
+        if (screen != nullptr) {
+            endwin();
+            if (shapeSent != CursorShape::hidden) writeDirect(shapeReset);
+            delscreen(screen);
+        }
+        tcsetattr(inputFd, TCSANOW, &saved);
+        if (signals != nullptr) sigaction(SIGTSTP, &oldStop, nullptr);
+    }
+
+    // Writes `bytes` straight to the terminal, after what curses has already sent.
+    void writeDirect(std::string_view bytes) const {
+        while (!bytes.empty()) {
+            const ssize_t n = write(outputFd, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+    }
+
+    void setVisibility(int wanted) {
+        if (wanted == visibility) return;
+        curs_set(wanted);
+        visibility = wanted;
+    }
+
+    void putCell(int row, int column, const Cell& cell) {
+        const CellStyle style = cellStyleOf(cell.attr, colorMode);
+        attr_t attrs = A_NORMAL;
+        if (style.bold) attrs |= A_BOLD;
+        if (style.blink) attrs |= A_BLINK;
+        if (style.reverse) attrs |= A_REVERSE;
+        const wchar_t text[2] = {static_cast<wchar_t>(glyphOf(cell.code)), L'\0'};
+        cchar_t wide{};
+        setcchar(&wide, text, attrs, style.pair, nullptr);
+        mvwadd_wch(stdscr, row - 1, column - 1, &wide);
+    }
+
+    // Shows the cursor in its shape once the frame is out: a style sequence where the terminal has
+    // one, else the library's "very visible" cursor for the block.
+    void showCursor() {
+        if (!underlineShape.empty()) {
+            if (cursor.shape != shapeSent)
+                writeDirect(cursor.shape == CursorShape::halfBlock ? blockShape : underlineShape);
+            shapeSent = cursor.shape;
+            setVisibility(1);
+        } else {
+            setVisibility(cursor.shape == CursorShape::halfBlock ? 2 : 1);
+        }
+    }
+
+    void paint() {
+        if (hungUp) return;
+        if (LINES < kMinimumRows || COLS < kMinimumColumns) {
+            if (!noticeShown) {
+                werase(stdscr);
+                mvwaddnstr(stdscr, 0, 0, kTooSmallNotice.data(),
+                           std::min(COLS, static_cast<int>(kTooSmallNotice.size())));
+                noticeShown = true;
+                shownValid = false;
+            }
+            setVisibility(0);
+            wnoutrefresh(stdscr);
+            doupdate();
+            return;
+        }
+        if (noticeShown) {
+            werase(stdscr);
+            noticeShown = false;
+            shownValid = false;
+        }
+        const bool hide = cursor.shape == CursorShape::hidden || cursor.row > LINES;
+        if (hide) setVisibility(0);
+        if (hasModel) {
+            const int rows = std::min(ScreenBuffer::kRows, LINES);
+            for (int row = 1; row <= rows; ++row)
+                for (int column = 1; column <= ScreenBuffer::kColumns; ++column) {
+                    const Cell& cell = model.at(row, column);
+                    if (!shownValid || !(shown.at(row, column) == cell)) putCell(row, column, cell);
+                }
+            shown = model;
+            shownValid = true;
+        }
+        if (!hide) wmove(stdscr, cursor.row - 1, std::clamp(cursor.column, 1, ScreenBuffer::kColumns) - 1);
+        wnoutrefresh(stdscr);
+        doupdate();
+        if (!hide) showCursor();
+    }
+
+    // Whether the window size differs from the one curses works with; takes the new size if so.
+    bool takeWindowSize() {
+        winsize size{};
+        if (ioctl(outputFd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+        if (size.ws_row == LINES && size.ws_col == COLS) return false;
+        resize_term(size.ws_row, size.ws_col);  // unlike resizeterm, queues no KEY_RESIZE of its own
+        return true;
+    }
+
+    void resize() {
+        takeWindowSize();
+        wclear(stdscr);  // the terminal may have reflowed its contents: draw everything afresh
+        shownValid = false;
+        noticeShown = false;
+        paint();
+    }
+
+    void takeSignals() {
+        if (signals == nullptr) return;
+        bool resized = false;
+        for (const SignalEvent event : signals->take()) {
+            switch (event) {
+                case SignalEvent::interrupt:
+                    ++pendingBreaks;
+                    break;
+                case SignalEvent::hangUp:
+                    hungUp = true;
+                    break;
+                case SignalEvent::resize:
+                    resized = true;
+                    break;
+            }
+        }
+        if (resized && !hungUp) resize();
+    }
+
+    void deliver(const std::vector<KeyResult>& results) {
+        bool refused = false;
+        for (const KeyResult& result : results) {
+            if (result.kind == KeyResult::Kind::key)
+                keys.push_back(result.key);
+            else
+                refused = true;
+        }
+        if (refused && !hungUp) ::beep();
+    }
+
+    // Decodes what curses can read without waiting, up to the first complete key; returns whether
+    // anything at all was read.
+    bool readAvailable() {
+        bool readSomething = false;
+        for (;;) {
+            wint_t character = 0;
+            const int status = wget_wch(stdscr, &character);
+            if (status == ERR) {
+                deliver(decoder.idle());
+                return readSomething;
+            }
+            readSomething = true;
+            if (status == KEY_CODE_YES && character == KEY_RESIZE) {
+                if (takeWindowSize()) resize();
+                continue;
+            }
+            const auto kind =
+                status == KEY_CODE_YES ? CursesInput::Kind::keyCode : CursesInput::Kind::character;
+            deliver(decoder.feed({kind, static_cast<std::uint32_t>(character)}));
+            if (!keys.empty() && decoder.ground()) return true;
+        }
+    }
+
+    // Milliseconds left until `deadline` for poll: -1 for no deadline, at least 0 otherwise.
+    static int pollTimeout(const std::optional<Clock::time_point>& deadline) {
+        if (!deadline) return -1;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+        return static_cast<int>(std::clamp<long long>(left, 0, 24LL * 3600 * 1000));
+    }
+};
+
+NcursesTerminal::NcursesTerminal(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+NcursesTerminal::~NcursesTerminal() = default;
+
+NcursesTerminal::Opened NcursesTerminal::open() {
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)
+        return {nullptr, "kofferix: standard input and output must be a terminal"};
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') return {nullptr, "kofferix: the terminal type is not set (TERM)"};
+
+    auto impl = std::make_unique<Impl>();
+    if (tcgetattr(impl->inputFd, &impl->saved) != 0)
+        return {nullptr, "kofferix: cannot read the terminal's settings"};
+    useUtf8Characters();
+
+    // Our handlers go in first: curses then leaves SIGINT, SIGTERM and SIGWINCH to us.
+    impl->signals = std::make_unique<TerminalSignals>(impl->inputFd, impl->outputFd, impl->saved);
+    if (!impl->signals->active()) {
+        impl->signals.reset();
+        return {nullptr, "kofferix: cannot catch the terminal's signals"};
+    }
+    sigaction(SIGTSTP, nullptr, &impl->oldStop);
+
+    use_env(FALSE);  // the size comes from the terminal itself, never from LINES and COLUMNS
+    use_tioctl(TRUE);
+    impl->screen = newterm(nullptr, stdout, stdin);
+    if (impl->screen == nullptr)
+        return {nullptr, std::string("kofferix: unknown terminal type \"") + term + "\""};
+    set_term(impl->screen);
+
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    scrollok(stdscr, FALSE);
+    set_escdelay(kEscapeDelayMs);
+    impl->setVisibility(0);
+
+    if (has_colors()) {
+        start_color();
+        assume_default_colors(COLOR_WHITE, COLOR_BLACK);  // pair 0 is light grey on black
+        impl->colorMode = colorModeFor(COLORS, COLOR_PAIRS);
+        for (int pair = 1; pair < pairCountOf(impl->colorMode); ++pair) {
+            const PairColors colors = colorsOfPair(static_cast<short>(pair));
+            init_pair(static_cast<short>(pair), colors.foreground, colors.background);
+        }
+    }
+    impl->decoder = KeyDecoder(bindModifiedKeys());
+
+    const std::string setStyle = capability("Ss");
+    if (!setStyle.empty()) {
+        impl->underlineShape = tiparm(setStyle.c_str(), kUnderlineStyle);
+        impl->blockShape = tiparm(setStyle.c_str(), kBlockStyle);
+        impl->shapeReset = capability("Se");
+        if (impl->shapeReset.empty()) impl->shapeReset = tiparm(setStyle.c_str(), 0);
+    }
+    impl->signals->setCrashReset(capability("sgr0") + capability("cnorm") + capability("rmkx") +
+                                 capability("rmcup") + impl->shapeReset);
+
+    return {std::unique_ptr<NcursesTerminal>(new NcursesTerminal(std::move(impl))), {}};
+}
+
+void NcursesTerminal::present(const ScreenBuffer& screen, const CursorState& cursor) {
+    Impl& t = *m_impl;
+    t.model = screen;
+    t.cursor = cursor;
+    t.hasModel = true;
+    t.takeSignals();  // a resize waiting here repaints the new frame whole
+    t.paint();
+}
+
+std::optional<InputEvent> NcursesTerminal::readInput(std::optional<std::chrono::milliseconds> wait) {
+    Impl& t = *m_impl;
+    std::optional<Clock::time_point> deadline;
+    if (wait) deadline = Clock::now() + std::max(*wait, std::chrono::milliseconds{0});
+    bool inputReported = false;
+    for (;;) {
+        t.takeSignals();
+        if (t.hungUp) return InputEvent{InputEvent::Kind::hangUp, {}};
+        if (t.pendingBreaks > 0) {
+            --t.pendingBreaks;
+            return InputEvent{InputEvent::Kind::breakKey, {}};
+        }
+        if (t.keys.empty()) {
+            const bool readSomething = t.readAvailable();
+            if (readSomething) {
+                t.emptyWakeups = 0;
+            } else if (inputReported && ++t.emptyWakeups >= kEmptyWakeupLimit) {
+                t.hungUp = true;  // the terminal says input is there, yet none ever comes: end of input
+                continue;
+            }
+        }
+        if (!t.keys.empty()) {
+            std::string key = std::move(t.keys.front());
+            t.keys.pop_front();
+            return InputEvent{InputEvent::Kind::key, std::move(key)};
+        }
+
+        const int timeout = Impl::pollTimeout(deadline);
+        if (deadline && timeout == 0 && Clock::now() >= *deadline) return std::nullopt;
+        pollfd fds[2] = {{t.inputFd, POLLIN, 0}, {t.signals->wakeFd(), POLLIN, 0}};
+        const int ready = poll(fds, 2, timeout);
+        if (ready < 0) {
+            if (errno != EINTR && errno != EAGAIN) t.hungUp = true;
+            continue;
+        }
+        if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) t.hungUp = true;
+        inputReported = (fds[0].revents & POLLIN) != 0;
+    }
+}
+
+void NcursesTerminal::beep() {
+    if (!m_impl->hungUp) ::beep();
+}
+
+void NcursesTerminal::discardInput() {
+    Impl& t = *m_impl;
+    t.takeSignals();
+    if (!t.hungUp) flushinp();
+    t.keys.clear();
+    t.decoder.reset();
+    t.pendingBreaks = 0;
+}
+
+void NcursesTerminal::pauseFor(std::chrono::milliseconds duration) {
+    Impl& t = *m_impl;
+    const Clock::time_point deadline = Clock::now() + duration;
+    for (;;) {
+        t.takeSignals();
+        if (t.hungUp || Clock::now() >= deadline) return;
+        // The terminal is watched only for a hang-up (events 0): typed keys stay queued.
+        pollfd fds[2] = {{t.inputFd, 0, 0}, {t.signals->wakeFd(), POLLIN, 0}};
+        const int ready = poll(fds, 2, Impl::pollTimeout(deadline));
+        if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) t.hungUp = true;
+    }
+}
+
+}  // namespace kofferix

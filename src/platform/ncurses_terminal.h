@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal.h"
+
+namespace kofferix {
+
+// The real terminal: paints the console model through the wide-character curses library, every cell
+// as the Unicode glyph of its code-page-437 byte, and turns keys into key texts. Opening it takes over
+// the terminal on standard input and output; destroying it gives the terminal back exactly as it was.
+class NcursesTerminal : public Terminal {
+public:
+    // What `open` gives: the terminal, or, when there is none to be had, the reason.
+    struct Opened {
+        std::unique_ptr<NcursesTerminal> terminal;
+        std::string error;
+    };
+
+    // The notice a terminal too small for the screen shows instead.
+    static constexpr std::string_view kTooSmallNotice = "KOFFERIX needs a terminal of at least 80 x 24";
+
+    // Takes over the terminal on standard input and output; fails (with a one-line reason) when either
+    // is not a terminal or the terminal type is unknown. Installs handlers for SIGINT (a break key),
+    // SIGTERM and SIGHUP (a hang-up), SIGWINCH (a redraw) and the crash signals (restore, then die).
+    static Opened open();
+
+    // Ends the session: leaves the alternate screen, shows the cursor, restores the terminal mode saved
+    // at the start and the signal handlers that were there before.
+    ~NcursesTerminal() override;
+    NcursesTerminal(const NcursesTerminal&) = delete;
+    NcursesTerminal& operator=(const NcursesTerminal&) = delete;
+
+    // Shows the model, sending only the cells that changed since the last frame, and the cursor.
+    void present(const ScreenBuffer& screen, const CursorState& cursor) override;
+    // The next key, break or hang-up, blocking on the terminal and the signals for at most `wait`;
+    // a resize meanwhile redraws at once. After a hang-up every call returns a hang-up.
+    std::optional<InputEvent> readInput(std::optional<std::chrono::milliseconds> wait) override;
+    // Sounds the terminal's bell.
+    void beep() override;
+    // Drops every key typed and not yet read, a pending break included.
+    void discardInput() override;
+
+    // Waits `duration` without reading keys (they stay queued), redrawing at once on a resize; returns
+    // early once the terminal has gone away or the program was asked to end.
+    void pauseFor(std::chrono::milliseconds duration);
+
+private:
+    struct Impl;
+    explicit NcursesTerminal(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace kofferix

@@ -1,0 +1,148 @@
+#include "platform/terminal_signals.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace kofferix {
+namespace {
+
+constexpr std::size_t kResetCapacity = 512;
+constexpr std::size_t kAltStackSize = 64 * 1024;
+
+// What the handlers may touch: plain data, written before the handlers are installed. This is the
+// platform layer's one piece of process-wide state, as a signal handler has no other way to reach it.
+struct SignalTarget {
+    volatile sig_atomic_t active = 0;
+    int pipeWrite = -1;
+    int inputFd = -1;
+    int outputFd = -1;
+    termios saved{};
+    char reset[kResetCapacity]{};
+    volatile sig_atomic_t resetLength = 0;
+};
+SignalTarget g_target;
+
+char eventByte(int signal) {
+    switch (signal) {
+        case SIGINT:
+            return 'I';
+        case SIGWINCH:
+            return 'W';
+        default:
+            return 'H';  // SIGHUP and SIGTERM both end the session
+    }
+}
+
+void onEventSignal(int signal) {
+    const int savedErrno = errno;
+    if (g_target.active && g_target.pipeWrite >= 0) {
+        const char byte = eventByte(signal);
+        [[maybe_unused]] const ssize_t written = write(g_target.pipeWrite, &byte, 1);
+    }
+    errno = savedErrno;
+}
+
+void onCrashSignal(int signal) {
+    // Only async-signal-safe calls: put the terminal back, then die of the same signal.
+    if (g_target.active) {
+        tcsetattr(g_target.inputFd, TCSANOW, &g_target.saved);
+        const auto length = static_cast<std::size_t>(g_target.resetLength);
+        if (length > 0) {
+            [[maybe_unused]] const ssize_t written = write(g_target.outputFd, g_target.reset, length);
+        }
+    }
+    // SA_RESETHAND has put the default action back; SA_NODEFER lets this raise act at once.
+    ::raise(signal);  // the C library's, not the program's error raise
+}
+
+}  // namespace
+
+TerminalSignals::TerminalSignals(int inputFd, int outputFd, const termios& saved) {
+    if (g_target.active) return;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    m_pipeRead = fds[0];
+    g_target.pipeWrite = fds[1];
+    g_target.inputFd = inputFd;
+    g_target.outputFd = outputFd;
+    g_target.saved = saved;
+    g_target.resetLength = 0;
+    g_target.active = 1;
+
+    // A crash from a stack overflow needs a stack of its own to run the handler on.
+    m_altStack = std::make_unique<char[]>(kAltStackSize);
+    stack_t stack{};
+    stack.ss_sp = m_altStack.get();
+    stack.ss_size = kAltStackSize;
+    sigaltstack(&stack, &m_oldAltStack);
+
+    struct sigaction event {};
+    event.sa_handler = onEventSignal;
+    sigemptyset(&event.sa_mask);
+    event.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < kEventSignals.size(); ++i)
+        sigaction(kEventSignals[i], &event, &m_oldEvent[i]);
+
+    struct sigaction crash {};
+    crash.sa_handler = onCrashSignal;
+    sigemptyset(&crash.sa_mask);
+    crash.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
+    for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
+        sigaction(kCrashSignals[i], &crash, &m_oldCrash[i]);
+    m_active = true;
+}
+
+TerminalSignals::~TerminalSignals() {
+    if (!m_active) return;
+    for (std::size_t i = 0; i < kEventSignals.size(); ++i)
+        sigaction(kEventSignals[i], &m_oldEvent[i], nullptr);
+    for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
+        sigaction(kCrashSignals[i], &m_oldCrash[i], nullptr);
+    sigaltstack(&m_oldAltStack, nullptr);
+    g_target.active = 0;
+    close(g_target.pipeWrite);
+    g_target.pipeWrite = -1;
+    close(m_pipeRead);
+}
+
+int TerminalSignals::wakeFd() const {
+    return m_pipeRead;
+}
+
+std::vector<SignalEvent> TerminalSignals::take() {
+    std::vector<SignalEvent> events;
+    if (!m_active) return events;
+    char buffer[64];
+    for (;;) {
+        const ssize_t n = read(m_pipeRead, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n; ++i) {
+            switch (buffer[i]) {
+                case 'I':
+                    events.push_back(SignalEvent::interrupt);
+                    break;
+                case 'W':
+                    events.push_back(SignalEvent::resize);
+                    break;
+                default:
+                    events.push_back(SignalEvent::hangUp);
+                    break;
+            }
+        }
+    }
+    return events;
+}
+
+void TerminalSignals::setCrashReset(std::string_view bytes) {
+    g_target.resetLength = 0;
+    const std::size_t length = std::min(bytes.size(), kResetCapacity);
+    std::memcpy(g_target.reset, bytes.data(), length);
+    g_target.resetLength = static_cast<sig_atomic_t>(length);
+}
+
+}  // namespace kofferix

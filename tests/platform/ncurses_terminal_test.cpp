@@ -1,0 +1,324 @@
+// The real terminal, driven through a pseudo-terminal: each test runs the terminal in a child process
+// and plays the user's side from here.
+#include "platform/ncurses_terminal.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <functional>
+
+#include "console/code_page.h"
+#include "support/pty_session.h"
+
+namespace kofferix {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto kPatience = 10s;  // generous: the machine may be slow and busy
+
+// A compact text of an input event for painting and comparing: "k0,72", "break", "hangup", "none".
+std::string describe(const std::optional<InputEvent>& event) {
+    if (!event) return "none";
+    if (event->kind == InputEvent::Kind::breakKey) return "break";
+    if (event->kind == InputEvent::Kind::hangUp) return "hangup";
+    std::string text = "k";
+    for (std::size_t i = 0; i < event->key.size(); ++i)
+        text += (i ? "," : "") + std::to_string(static_cast<unsigned char>(event->key[i]));
+    return text;
+}
+
+void put(ScreenBuffer& screen, int row, int column, std::string_view text, std::uint8_t attr = 0x07) {
+    for (const char c : text)
+        screen.at(row, column++) = {static_cast<std::uint8_t>(c), attr};
+}
+
+bool sameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// Runs `script` on a terminal opened in a child on its own pseudo-terminal. After the terminal is
+// given back, the child prints "@<script's result>|modes same@" (or "modes changed") for the parent.
+std::unique_ptr<PtySession> runOnTerminal(const std::function<std::string(NcursesTerminal&)>& script,
+                                          PtySession::Options options = {}) {
+    return PtySession::run(
+        [&script] {
+            termios before{};
+            tcgetattr(STDIN_FILENO, &before);
+            auto opened = NcursesTerminal::open();
+            if (!opened.terminal) {
+                std::printf("@error %s@\r\n", opened.error.c_str());
+                return 3;
+            }
+            const std::string result = script(*opened.terminal);
+            opened.terminal.reset();
+            termios after{};
+            tcgetattr(STDIN_FILENO, &after);
+            std::printf("@%s|modes %s@\r\n", result.c_str(), sameModes(before, after) ? "same" : "changed");
+            return 0;
+        },
+        options);
+}
+
+// The part of the output after the frame: the child's report.
+std::string reportOf(const PtySession& session) {
+    const std::string& out = session.output();
+    const auto start = out.rfind("\r\n@");
+    const auto first = out.find('@', start == std::string::npos ? 0 : start);
+    const auto end = first == std::string::npos ? first : out.find('@', first + 1);
+    if (end == std::string::npos) return "no report in: " + out;
+    return out.substr(first + 1, end - first - 1);
+}
+
+TEST(NcursesTerminal, PaintsEveryByteAsItsGlyphAndGivesTheTerminalBack) {
+    auto session = runOnTerminal([](NcursesTerminal& terminal) {
+        ScreenBuffer screen;
+        for (int code = 0; code < 32; ++code)
+            screen.at(3, code + 1).code = static_cast<std::uint8_t>(code);
+        screen.at(3, 33).code = 127;
+        put(screen, 5, 1, "\xC9\xCD\xBB \x84 \xB0\xDB");
+        put(screen, 6, 1, "Hi", 0x1E);  // yellow on blue
+        terminal.present(screen, {});
+        return describe(terminal.readInput(std::nullopt));
+    });
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->waitForOutput("Hi", kPatience)) << session->output();
+
+    const auto modes = session->modes();
+    ASSERT_TRUE(modes);
+    EXPECT_EQ(modes->c_lflag & (ICANON | ECHO | ISIG), 0u) << "the terminal is not in raw mode";
+
+    session->send("x");
+    const auto status = session->waitForExit(kPatience);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_EQ(reportOf(*session), "k120|modes same");
+
+    const std::string& out = session->output();
+    const std::string frame = out.substr(0, out.rfind("\r\n@"));
+    // Codes 1 to 31 and 127 arrive as pictures, never as the control bytes they are.
+    std::string pictures;
+    for (int code = 1; code < 32; ++code)
+        pictures += utf8Of(static_cast<std::uint8_t>(code));
+    EXPECT_NE(frame.find(pictures), std::string::npos);
+    EXPECT_NE(frame.find("\u2302"), std::string::npos);
+    EXPECT_NE(frame.find("\u2554\u2550\u2557 \u00E4 \u2591\u2588"), std::string::npos);
+    EXPECT_EQ(frame.find('\a'), std::string::npos) << "a bell byte reached the terminal";
+    for (const char c : frame) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte >= 0x20 || byte == 0x1B || byte == '\r' || byte == '\n' || byte == '\b')
+            << "raw control byte " << int{byte};
+    }
+    // Yellow is bright ANSI 3 and blue is ANSI 4 on a 16-colour terminal.
+    EXPECT_NE(frame.find("\033[93m"), std::string::npos);
+    EXPECT_NE(frame.find("\033[44m"), std::string::npos);
+}
+
+TEST(NcursesTerminal, KeysArriveAsKeyTextsAndWaitInTheQueue) {
+    auto session = runOnTerminal([](NcursesTerminal& terminal) {
+        ScreenBuffer screen;
+        put(screen, 1, 1, "ready");
+        terminal.present(screen, {});
+        terminal.pauseFor(300ms);  // keys typed now must wait in the queue
+        std::string seen;
+        for (int row = 2; row <= 24; ++row) {
+            const std::string text = describe(terminal.readInput(std::nullopt));
+            if (text == "k113") break;  // q ends the test
+            if (!seen.empty()) seen += ' ';
+            seen += text;
+            put(screen, row, 1, text);
+            terminal.present(screen, {});
+        }
+        return seen;
+    });
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->waitForOutput("ready", kPatience));
+    session->send("ab");
+    ASSERT_TRUE(session->waitForOutput("k98", kPatience));
+    struct Step {
+        std::string_view bytes;
+        std::string_view shows;
+    };
+    const Step steps[] = {
+        {"\033OA", "k0,72"},
+        {"\033[B", "k0,80"},
+        {"\033[1;5D", "k0,115"},
+        {"\033[1;5C", "k0,116"},
+        {"\033[1;5H", "k0,119"},
+        {"\033[1;5F", "k0,117"},
+        {"\033OP", "k0,59"},
+        {"\033[24~", "k0,134"},
+        {"\033[3~", "k0,83"},
+        {"\033", "k27"},
+        {"\033w", "k0,17"},
+        {"\xC3\xA4", "k132"},
+        {"\x7F", "k8"},
+        {"\r", "k13"},
+        {"\x03", "k3"},
+        {"\033[99;9X\x1A", "k26"},
+        {"\xE2\x82\xAC\x01", "k1"},
+    };
+    for (const Step& step : steps) {
+        const std::size_t mark = session->output().size();
+        session->send(step.bytes);
+        EXPECT_TRUE(session->waitForOutput(step.shows, kPatience, mark)) << "after sending " << step.shows;
+    }
+    session->send("q");
+    ASSERT_TRUE(session->waitForExit(kPatience));
+    EXPECT_EQ(
+        reportOf(*session),
+        "k97 k98 k0,72 k0,80 k0,115 k0,116 k0,119 k0,117 k0,59 k0,134 k0,83 k27 k0,17 k132 k8 k13 k3 k26 "
+        "k1|modes same");
+}
+
+TEST(NcursesTerminal, InterruptIsBreakAndTerminationIsAHangUpForGood) {
+    auto session = runOnTerminal([](NcursesTerminal& terminal) {
+        ScreenBuffer screen;
+        put(screen, 1, 1, "ready");
+        terminal.present(screen, {});
+        const std::string first = describe(terminal.readInput(std::nullopt));
+        put(screen, 2, 1, first);
+        terminal.present(screen, {});
+        const std::string second = describe(terminal.readInput(std::nullopt));
+        const std::string third = describe(terminal.readInput(std::nullopt));
+        terminal.pauseFor(60s);  // over at once: the program is to end
+        return first + " " + second + " " + third;
+    });
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->waitForOutput("ready", kPatience));
+    session->signal(SIGINT);
+    ASSERT_TRUE(session->waitForOutput("break", kPatience));
+    session->signal(SIGTERM);
+    ASSERT_TRUE(session->waitForExit(kPatience));
+    EXPECT_EQ(reportOf(*session), "break hangup hangup|modes same");
+}
+
+TEST(NcursesTerminal, ClosedTerminalEndsTheWaitAndTheSessionStillEnds) {
+    auto session = PtySession::run(
+        [] {
+            auto opened = NcursesTerminal::open();
+            if (!opened.terminal) return 3;
+            opened.terminal->present(ScreenBuffer{}, {});
+            const InputEvent hangUp{InputEvent::Kind::hangUp, {}};
+            const bool first = opened.terminal->readInput(std::nullopt) == hangUp;
+            const bool again = opened.terminal->readInput(0ms) == hangUp;
+            opened.terminal->present(ScreenBuffer{}, {});
+            opened.terminal.reset();  // giving back a terminal that is gone must not hang
+            return first && again ? 0 : 1;
+        },
+        {});
+    ASSERT_NE(session, nullptr);
+    session->drain(200ms);
+    session->hangUp();
+    const auto status = session->waitForExit(kPatience);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+}
+
+TEST(NcursesTerminal, CrashRestoresTheTerminalModes) {
+    auto session = runOnTerminal([](NcursesTerminal& terminal) {
+        ScreenBuffer screen;
+        put(screen, 1, 1, "ready");
+        terminal.present(screen, {});
+        terminal.readInput(std::nullopt);
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        std::raise(SIGSEGV);
+        return std::string("survived");
+    });
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->waitForOutput("ready", kPatience));
+    session->send("x");
+    const auto status = session->waitForExit(kPatience);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV);
+    const auto modes = session->modes();
+    ASSERT_TRUE(modes);
+    EXPECT_EQ(modes->c_lflag & (ICANON | ECHO | ISIG), static_cast<tcflag_t>(ICANON | ECHO | ISIG));
+    EXPECT_NE(session->output().rfind("\033[?1049l"), std::string::npos)
+        << "the alternate screen was not left";
+}
+
+TEST(NcursesTerminal, SmallTerminalShowsANoticeUntilThereIsRoom) {
+    PtySession::Options small;
+    small.rows = 20;
+    small.columns = 60;
+    auto session = runOnTerminal(
+        [](NcursesTerminal& terminal) {
+            ScreenBuffer screen;
+            put(screen, 1, 1, "menu");
+            put(screen, 25, 1, "bottom");
+            terminal.present(screen, {});
+            return describe(terminal.readInput(std::nullopt));
+        },
+        small);
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->waitForOutput(NcursesTerminal::kTooSmallNotice, kPatience)) << session->output();
+    EXPECT_EQ(session->output().find("menu"), std::string::npos);
+
+    std::size_t mark = session->output().size();
+    session->resize(24, 80);
+    ASSERT_TRUE(session->waitForOutput("menu", kPatience, mark));
+    session->drain(100ms);
+    EXPECT_EQ(session->output().find("bottom"), std::string::npos) << "row 25 shown on a 24-row terminal";
+
+    mark = session->output().size();
+    session->resize(30, 100);
+    EXPECT_TRUE(session->waitForOutput("bottom", kPatience, mark));
+    session->send("x");
+    ASSERT_TRUE(session->waitForExit(kPatience)) << session->output();
+    EXPECT_EQ(reportOf(*session), "k120|modes same");
+}
+
+TEST(NcursesTerminal, WaitingUsesNoProcessorTime) {
+    auto session = runOnTerminal([](NcursesTerminal& terminal) {
+        terminal.present(ScreenBuffer{}, {});
+        const std::string result = describe(terminal.readInput(700ms));
+        terminal.pauseFor(300ms);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const long cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+        // A second of waiting; a spinning loop would spend most of it on the processor.
+        return result + (cpuMs < 300 ? " idle" : " busy " + std::to_string(cpuMs));
+    });
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->waitForExit(kPatience));
+    EXPECT_EQ(reportOf(*session), "none idle|modes same");
+}
+
+TEST(NcursesTerminal, RefusesToStartWithoutATerminal) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::FILE* null = std::fopen("/dev/null", "r+");
+        if (null == nullptr) _exit(4);
+        dup2(fileno(null), STDIN_FILENO);
+        dup2(fileno(null), STDOUT_FILENO);
+        const auto opened = NcursesTerminal::open();
+        _exit(opened.terminal ? 1 : opened.error.find("terminal") == std::string::npos ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+TEST(NcursesTerminal, EveryGlyphTakesOneCell) {
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    for (int code = 0; code < 256; ++code)
+        EXPECT_EQ(wcwidth(static_cast<wchar_t>(glyphOf(static_cast<std::uint8_t>(code)))), 1)
+            << "code " << code;
+    std::setlocale(LC_CTYPE, "C");
+}
+
+}  // namespace
+}  // namespace kofferix

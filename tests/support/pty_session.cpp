@@ -1,0 +1,157 @@
+#include "support/pty_session.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kofferix {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+std::unique_ptr<PtySession> PtySession::start(const std::function<void()>& child, const Options& options) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    std::fflush(nullptr);  // the child must not write out the parent's buffered output again
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0) return nullptr;
+    if (pid == 0) {
+        setenv("TERM", options.term.c_str(), 1);
+        unsetenv("LINES");
+        unsetenv("COLUMNS");
+        for (const std::string& entry : options.environment)
+            putenv(const_cast<char*>(entry.c_str()));
+        if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
+        child();
+        _exit(127);
+    }
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    return std::unique_ptr<PtySession>(new PtySession(pid, master));
+}
+
+std::unique_ptr<PtySession> PtySession::spawn(const std::vector<std::string>& argv, const Options& options) {
+    return start(
+        [&argv] {
+            std::vector<char*> args;
+            for (const std::string& arg : argv)
+                args.push_back(const_cast<char*>(arg.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+        },
+        options);
+}
+
+std::unique_ptr<PtySession> PtySession::run(const std::function<int()>& body, const Options& options) {
+    return start(
+        [&body] {
+            const int status = body();
+            std::fflush(nullptr);
+            _exit(status);
+        },
+        options);
+}
+
+PtySession::~PtySession() {
+    if (!m_status && m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+    }
+    if (m_master >= 0) close(m_master);
+}
+
+void PtySession::send(std::string_view bytes) {
+    while (!bytes.empty() && m_master >= 0) {
+        const ssize_t n = write(m_master, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+bool PtySession::readSome(int timeoutMs) {
+    if (m_master < 0) return false;
+    pollfd fd{m_master, POLLIN, 0};
+    if (poll(&fd, 1, timeoutMs) <= 0) return false;
+    char buffer[4096];
+    const ssize_t n = read(m_master, buffer, sizeof buffer);
+    if (n <= 0) return false;  // EIO: the child's side is closed
+    m_output.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool PtySession::waitForOutput(std::string_view text, milliseconds timeout, std::size_t from) {
+    const auto deadline = steady_clock::now() + timeout;
+    for (;;) {
+        if (m_output.size() >= from && m_output.find(text, from) != std::string::npos) return true;
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        if (left <= 0) return false;
+        if (!readSome(static_cast<int>(std::min<long long>(left, 50)))) {
+            if (m_status) return false;
+            usleep(5'000);  // the child's side may be closed while it still runs
+        }
+        if (!m_status) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) m_status = status;
+        }
+    }
+}
+
+void PtySession::drain(milliseconds duration) {
+    const auto deadline = steady_clock::now() + duration;
+    while (steady_clock::now() < deadline) {
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        readSome(static_cast<int>(std::max<long long>(left, 0)));
+    }
+}
+
+void PtySession::resize(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (m_master >= 0) ioctl(m_master, TIOCSWINSZ, &size);
+}
+
+void PtySession::signal(int signal) const {
+    if (m_pid > 0 && !m_status) kill(m_pid, signal);
+}
+
+void PtySession::hangUp() {
+    if (m_master >= 0) close(m_master);
+    m_master = -1;
+}
+
+std::optional<termios> PtySession::modes() const {
+    termios modes{};
+    if (m_master < 0 || tcgetattr(m_master, &modes) != 0) return std::nullopt;
+    return modes;
+}
+
+std::optional<int> PtySession::waitForExit(milliseconds timeout) {
+    const auto deadline = steady_clock::now() + timeout;
+    while (!m_status) {
+        int status = 0;
+        const pid_t done = waitpid(m_pid, &status, WNOHANG);
+        if (done == m_pid) {
+            m_status = status;
+            break;
+        }
+        if (steady_clock::now() >= deadline) return std::nullopt;
+        if (!readSome(20)) usleep(10'000);
+    }
+    while (readSome(0)) {
+    }
+    return m_status;
+}
+
+}  // namespace kofferix
