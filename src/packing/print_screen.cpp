@@ -53,14 +53,16 @@ void printListScreen(App& app) {
     loadCategories(app, Region::general);
     trap.step([&] { showMessage(console, 14, 28, 0, 6, " Developing Packing List "); });
 
-    std::optional<int> lineCount;
+    bool developed = false;
     app.listLineCount = 0;
     trap.step([&] {
-        lineCount = developList(app.items, rowsOf(app.state.itemCount), app.categories,
-                                rowsOf(app.state.categoryCount), app.list);
+        const std::optional<int> lineCount =
+            developList(app.items, rowsOf(app.state.itemCount), app.categories,
+                        rowsOf(app.state.categoryCount), app.list);
+        developed = lineCount.has_value();
         app.listLineCount = lineCount.value_or(0);
     });
-    if (!lineCount) {
+    if (!developed) {
         trap.step([&] { showMessage(console, 23, 28, 15, 4, " Error in Category File "); });
         trap.step([&] { console.pauseSeconds(1.5F); });
         return;
