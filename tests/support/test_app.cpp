@@ -17,7 +17,8 @@ RunResult TestApp::run() {
 
 std::string TestApp::trimmedRow(int number) const {
     std::string text = row(number);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
     return text;
 }
 
