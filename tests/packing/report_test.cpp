@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "packing/printed.h"
@@ -246,6 +248,27 @@ TEST(PrintReport, QuantityThatCannotBeRoundedSkipsOnlyItsStep) {
     EXPECT_EQ(printed,
               printedReport("3 Day Trip", 35,
                             {printedRow("*** Gear ***", "[ ]  Rope"), printedRow("[ ]  Tent", "[ ]  B")}));
+}
+
+TEST(PrintReport, CommandGetsTheEndOfItsInputWhenTheReportEnds) {
+    TestApp t;
+    t.printers =
+        ConfiguredPrinterPorts(PrinterSettings{{"|cat > piped.prn && touch done", "lpt2.prn"}}, t.dir.path());
+    setList(t.app, {{"*** Gear ***", ""}, {" ", ""}, {"Tent", " 1"}});
+    t.app.state.tripDays = 2;
+    t.runScreen(printReport);
+    // The channel stays open, yet the command has all its input and can finish: the job goes out
+    // now, not at the next load.
+    EXPECT_NE(t.app.console.files().printer, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!t.dir.exists("done") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(t.dir.exists("done"));
+    EXPECT_EQ(t.dir.read("piped.prn"),
+              printedReport("2 Day Trip", 35,
+                            {printedRow("*** Gear ***", "[ ]  Tent -  2"), printedRow(" ", "[ ]  ")}));
+    t.app.console.closeAllFiles();
+    EXPECT_FALSE(t.dir.exists("kofferix.err"));
 }
 
 }  // namespace
