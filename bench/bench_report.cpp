@@ -65,4 +65,21 @@ void developAndPrint(benchmark::State& state) {
 }
 BENCHMARK(developAndPrint)->Unit(benchmark::kMillisecond);
 
+// The development alone, to show how little of the whole it takes.
+void developOnly(benchmark::State& state) {
+    BenchDir dir;
+    testing::FakeClock clock;
+    testing::FakeTerminal terminal{clock};
+    PosixFileSystem files(dir.path);
+    ConfiguredPrinterPorts printers(PrinterSettings{{"lpt1.prn", "lpt2.prn"}}, dir.path);
+    App app(Platform{terminal, clock, files, printers}, {});
+    fillTables(app);
+    for (auto _ : state) {
+        const auto count = developList(app.items, rowsOf(app.state.itemCount), app.categories,
+                                       rowsOf(app.state.categoryCount), app.list);
+        benchmark::DoNotOptimize(count);
+    }
+}
+BENCHMARK(developOnly)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
