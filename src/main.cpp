@@ -1,1 +1,48 @@
-int main() { return 0; }
+// KOFFERIX: builds the platform objects and the application, runs the screens, and gives the
+// terminal back on every way out.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "console/failure.h"
+#include "platform/ncurses_terminal.h"
+#include "platform/posix_file_system.h"
+#include "platform/printer_ports.h"
+#include "platform/system_clock.h"
+#include "shell/app.h"
+#include "shell/program.h"
+
+int main(int argc, char** argv) {
+    using namespace kofferix;
+
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    auto opened = NcursesTerminal::open();
+    if (!opened.terminal) {
+        std::fprintf(stderr, "%s\n", opened.error.c_str());
+        return 1;
+    }
+
+    SystemClock clock;
+    PosixFileSystem files;
+    ConfiguredPrinterPorts printers(printerSettingsFromEnvironment());
+    int status = 1;
+    std::string diagnostic;
+    {
+        App app(Platform{*opened.terminal, clock, files, printers}, std::move(arguments));
+        try {
+            status = runProgram(app);
+        } catch (const ProgramExit& exit) {
+            status = exit.status;
+            diagnostic = exit.diagnostic;
+        } catch (const Failure& failure) {
+            diagnostic = "kofferix: " + std::string(errorMessage(failure.code));
+        } catch (const std::exception& problem) {
+            diagnostic = std::string("kofferix: ") + problem.what();
+        }
+        app.console.closeAllFilesQuietly();
+    }
+    opened.terminal.reset();  // the terminal is given back before anything is printed
+    if (!diagnostic.empty()) std::fprintf(stderr, "%s\n", diagnostic.c_str());
+    return status;
+}

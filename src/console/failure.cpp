@@ -5,7 +5,9 @@
 
 namespace kofferix {
 
-void raise(int code) { throw Failure{code}; }
+void raise(int code) {
+    throw Failure{code};
+}
 
 std::string_view errorMessage(int code) {
     // clang-format off
