@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps test run bench fuzz sanitize format format-check tidy clean
+.PHONY: all deps test run bench fuzz sanitize format format-check tidy clean $(BUILD)/kofferix
 
 all: $(BUILD)/kofferix
 
@@ -14,11 +14,15 @@ all: $(BUILD)/kofferix
 deps:
 	@sh tools/ensure-deps.sh
 
-$(BUILD)/kofferix: deps
+.PHONY: configure
+configure: deps
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS)
 
-test: $(BUILD)/kofferix
+$(BUILD)/kofferix: configure
+	cmake --build $(BUILD) -j $(JOBS) --target kofferix
+
+test: configure
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Starts the program in demo/, with both printer ports going to files there.
