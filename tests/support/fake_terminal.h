@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "fake_clock.h"
 #include "platform/terminal.h"
@@ -33,6 +34,7 @@ public:
     FakeTerminal& barrier();
 
     void present(const ScreenBuffer& screen, const CursorState& cursor) override {
+        if (m_frames.empty() || !(m_frames.back() == screen)) m_frames.push_back(screen);
         m_screen = screen;
         m_cursor = cursor;
         ++m_presents;
@@ -46,6 +48,8 @@ public:
     const ScreenBuffer& lastScreen() const { return m_screen; }
     const CursorState& lastCursor() const { return m_cursor; }
     bool scriptEmpty() const { return m_script.empty(); }
+    // Every distinct screen presented, in order.
+    const std::vector<ScreenBuffer>& frames() const { return m_frames; }
 
 private:
     struct Barrier {};
@@ -55,6 +59,7 @@ private:
     std::deque<Entry> m_script;
     ScreenBuffer m_screen;
     CursorState m_cursor;
+    std::vector<ScreenBuffer> m_frames;
     int m_beeps = 0;
     int m_presents = 0;
 };
