@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -8,6 +9,17 @@
 
 namespace kofferix {
 
+// What the file layer was doing when the operating system refused it.
+enum class FileOperation {
+    openForReading,  // opening a file to read it
+    openExisting,    // opening an existing file to write or append to it
+    create,          // creating a file: a new one, or the temporary file of a replacement
+    transfer,        // reading, writing, flushing, closing or renaming an open file
+};
+
+// The program's error code for the errno value `systemError` met during `operation`.
+int fileErrorCode(int systemError, FileOperation operation);
+
 // The file system of the operating system. Relative names are taken in `baseDirectory`; names are
 // matched without regard to the case of letters (an exact match wins); a replaced file is written to
 // a temporary file beside it, flushed to disk and renamed over it, keeping its permissions and
@@ -15,15 +27,19 @@ namespace kofferix {
 // tests can inject refusals that root cannot provoke.
 class PosixFileSystem final : public FileSystem {
 public:
-    explicit PosixFileSystem(std::filesystem::path baseDirectory = ".", SystemCalls calls = SystemCalls::real());
+    explicit PosixFileSystem(std::filesystem::path baseDirectory = ".",
+                             SystemCalls calls = SystemCalls::real());
 
     Opened<InputFile> openForReading(const std::string& name) override;
     Opened<OutputTarget> openForReplacing(const std::string& name) override;
     Opened<OutputTarget> openForAppending(const std::string& name) override;
 
 private:
+    std::string locate(const std::string& name) const;
+
     std::filesystem::path m_base;
     SystemCalls m_calls;
+    std::uint32_t m_tempSerial;
 };
 
 }  // namespace kofferix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -14,11 +15,23 @@ namespace kofferix {
 struct SystemCalls {
     int (*open)(const char* path, int flags, mode_t mode);
     ssize_t (*read)(int fd, void* buffer, std::size_t count);
+    ssize_t (*pread)(int fd, void* buffer, std::size_t count, off_t offset);
     ssize_t (*write)(int fd, const void* buffer, std::size_t count);
     int (*fsync)(int fd);
     int (*close)(int fd);
     int (*rename)(const char* from, const char* to);
     int (*unlink)(const char* path);
+    int (*stat)(const char* path, struct stat* info);
+    int (*lstat)(const char* path, struct stat* info);
+    int (*fstat)(int fd, struct stat* info);
+    int (*fchmod)(int fd, mode_t mode);
+    int (*fchown)(int fd, uid_t owner, gid_t group);
+    int (*ftruncate)(int fd, off_t length);
+    int (*access)(const char* path, int mode);
+    ssize_t (*readlink)(const char* path, char* buffer, std::size_t size);
+    DIR* (*opendir)(const char* path);
+    struct dirent* (*readdir)(DIR* directory);
+    int (*closedir)(DIR* directory);
 
     // The calls of the operating system.
     static SystemCalls real();

@@ -12,14 +12,13 @@ constexpr int kMessageRow = 23;
 constexpr int kRowWidth = 80;
 
 // Puts a message centred on row 23 at roundToInteger(40 - length / 2) in 15 on 4, after a beep; a
-// message too long for that starts at column 1 and is cut to the row.
+// message too long for that (a column below 1) starts at column 1 and is cut to the row.
 void placeMessage(Console& console, const std::string& message) {
     const double centre = 40.0 - static_cast<double>(message.size()) / 2.0;
-    int column = 1;
+    int column = centre < -32768.0 ? 0 : roundToInteger(centre);
     std::string shown = message;
-    if (centre >= 0.5) {
-        column = roundToInteger(centre);
-    } else {
+    if (column < 1) {
+        column = 1;
         shown = leftPart(message, kRowWidth);
     }
     console.beep();
@@ -37,7 +36,15 @@ void ErrorTrap::handle(int code, Region region) {
         bool& handling;
         ~Idle() { handling = false; }
     } idle{m_handling};
+    try {
+        respond(code, region);
+    } catch (const Failure& failure) {
+        // Not handed to the trap again: the program ends on it.
+        failInsideTrap(failure.code);
+    }
+}
 
+void ErrorTrap::respond(int code, Region region) {
     Console& console = m_app.console;
     if (region == Region::addItems && code == error::kFileNotFound) {
         console.closeAllFilesQuietly();
@@ -68,9 +75,9 @@ void ErrorTrap::logLine(const std::string& line) {
         const int closed = files.log->close();
         files.log.reset();
         if (closed != 0) raise(closed);
-    } catch (const Failure& failure) {
+    } catch (const Failure&) {
         files.log.reset();
-        failInsideTrap(failure.code);
+        throw;
     }
 }
 

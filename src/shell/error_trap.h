@@ -48,6 +48,7 @@ public:
     void handle(int code, Region region);
 
 private:
+    void respond(int code, Region region);
     void logLine(const std::string& line);
     [[noreturn]] void failInsideTrap(int code);
 

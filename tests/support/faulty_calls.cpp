@@ -1,0 +1,80 @@
+#include "faulty_calls.h"
+
+#include <cerrno>
+#include <set>
+#include <string_view>
+
+namespace kofferix::testing {
+
+namespace {
+const SystemCalls& realCalls() {
+    static const SystemCalls calls = SystemCalls::real();
+    return calls;
+}
+
+// The descriptors opened by a path the faults apply to.
+std::set<int>& faultyFiles() {
+    static std::set<int> files;
+    return files;
+}
+
+bool applies(const char* path) {
+    const std::string& suffix = injectedFaults().pathSuffix;
+    return !suffix.empty() && std::string_view{path}.ends_with(suffix);
+}
+
+bool applies(int fd) {
+    return faultyFiles().count(fd) != 0;
+}
+
+// Sets errno to `error` and says whether the call is to fail.
+bool fails(bool inScope, int error) {
+    if (!inScope || error == 0) return false;
+    errno = error;
+    return true;
+}
+}  // namespace
+
+InjectedFaults& injectedFaults() {
+    static InjectedFaults faults;
+    return faults;
+}
+
+SystemCalls faultyCalls() {
+    SystemCalls calls = realCalls();
+    calls.open = [](const char* path, int flags, mode_t mode) {
+        if (fails(applies(path), injectedFaults().openError)) return -1;
+        const int fd = realCalls().open(path, flags, mode);
+        if (fd >= 0 && applies(path)) faultyFiles().insert(fd);
+        return fd;
+    };
+    calls.read = [](int fd, void* buffer, std::size_t count) -> ssize_t {
+        if (fails(applies(fd), injectedFaults().readError)) return -1;
+        return realCalls().read(fd, buffer, count);
+    };
+    calls.write = [](int fd, const void* buffer, std::size_t count) -> ssize_t {
+        if (fails(applies(fd), injectedFaults().writeError)) return -1;
+        return realCalls().write(fd, buffer, count);
+    };
+    calls.fsync = [](int fd) {
+        if (fails(applies(fd), injectedFaults().fsyncError)) return -1;
+        return realCalls().fsync(fd);
+    };
+    calls.close = [](int fd) {
+        const bool faulty = applies(fd);
+        faultyFiles().erase(fd);
+        const int result = realCalls().close(fd);
+        return fails(faulty, injectedFaults().closeError) ? -1 : result;
+    };
+    calls.rename = [](const char* from, const char* to) {
+        if (fails(applies(from) || applies(to), injectedFaults().renameError)) return -1;
+        return realCalls().rename(from, to);
+    };
+    calls.access = [](const char* path, int mode) {
+        if (fails(applies(path), injectedFaults().accessError)) return -1;
+        return realCalls().access(path, mode);
+    };
+    return calls;
+}
+
+}  // namespace kofferix::testing
