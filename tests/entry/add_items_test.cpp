@@ -1,0 +1,258 @@
+#include "entry/add_items.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_app.h"
+
+namespace kofferix {
+namespace {
+
+using testing::TestApp;
+
+std::string record(const std::string& name, const std::string& code, const std::string& rate) {
+    return "\"" + name + "\",\"" + code + "\",\"" + rate + "\"\r\n";
+}
+
+// The keys that enter one item: its name, its code and its interval, each ended with Enter.
+std::string item(const std::string& name, const std::string& code, const std::string& interval) {
+    return name + "\r" + code + "\r" + interval + "\r";
+}
+
+// A category file of `count` categories K1 - Title 1, K2 - Title 2, ...
+std::string categoryFile(int count) {
+    std::string file;
+    for (int i = 1; i <= count; ++i)
+        file += "K" + std::to_string(i) + ",Title " + std::to_string(i) + "\r\n";
+    return file;
+}
+
+std::string at(int column, const std::string& text) {
+    return std::string(static_cast<std::size_t>(column - 1), ' ') + text;
+}
+
+// The log lines that name the error code `code`.
+int loggedCode(const TestApp& t, int code) {
+    const std::string log = t.dir.read("kofferix.err");
+    const std::string mark = "Untrapped Error Code  " + std::to_string(code) + "  occurred at ";
+    int count = 0;
+    for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(AddItemsScreen, BeginsANewFileFromNothing) {
+    {
+        TestApp t;
+        t.terminal.type("A");
+        t.run();
+        EXPECT_EQ(t.trimmedRow(2), at(28, " Add Data to Master File"));
+        EXPECT_EQ(t.trimmedRow(5), at(20, "The current data file is:  KOFFERIX.DAT"));
+        EXPECT_EQ(t.trimmedRow(6), at(29, "and contains   0 items"));
+        EXPECT_EQ(t.trimmedRow(10), at(15, "Enter Item Name: ░░░░░░░░░░░░░░░░░░░░░░░░░"));
+        EXPECT_EQ(t.trimmedRow(23), at(30, " Enter X to Quit"));
+        EXPECT_EQ(t.attr(5, 20), 0x0E);
+        EXPECT_EQ(t.attr(5, 46), 0x1E);
+        EXPECT_EQ(t.attr(6, 44), 0x09);
+        EXPECT_EQ(t.attr(6, 46), 0x0F);
+        EXPECT_EQ(t.attr(23, 30), 0x4F);
+        EXPECT_EQ(t.app.console.cursorRow(), 10);
+        EXPECT_EQ(t.app.console.cursorColumn(), 32);
+    }
+    {
+        TestApp t;
+        t.terminal.type("a" + item("Tent", "g", "2"));
+        t.run();
+        EXPECT_EQ(t.trimmedRow(6), at(29, "and contains   1 items"));
+        EXPECT_EQ(t.app.items[1], (ItemRecord{"Tent", "G", " .5"}));
+        EXPECT_FALSE(t.dir.exists("KOFFERIX.DAT")) << "nothing is written while the entry runs";
+    }
+    {
+        TestApp t;
+        t.terminal.type("A" + item("Tent", "g", "2") + "X\r");
+        t.run();
+        EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), record("Tent", "G", " .5"));
+        EXPECT_FALSE(t.dir.exists("kofferix.err"));
+        EXPECT_NE(t.row(8).find("dd New Items"), std::string::npos) << "back at the menu";
+    }
+}
+
+TEST(AddItemsScreen, WritesNewItemsWithinTheirCategories) {
+    TestApp t;
+    t.dir.write("KOFFERIX.DAT",
+                record("Socks", "C", " 1") + record("Tent", "G", " 0") + record("Toothbrush", "T", " 0"));
+    t.dir.write("tripcats.dat", "C,Clothing\r\nG,Camping gear\r\nT,Toiletries\r\n");
+    t.terminal.type("A" + item("Rope, 10 m", "g", "0") + item("Shirt", "c", "3") + item("Tent", "G", "1") +
+                    item("soap", "t", "7") + item("Map", "9", "1") + item("Compass", "10", "1") + "x\r");
+    t.run();
+    EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), record("Compass", "10", " 1") + record("Map", "9", " 1") +
+                                              record("Shirt", "C", " .3333333") + record("Socks", "C", " 1") +
+                                              record("Rope, 10 m", "G", " 0") + record("Tent", "G", " 0") +
+                                              record("Tent", "G", " 1") + record("Toothbrush", "T", " 0") +
+                                              record("soap", "T", " .1428571"));
+    EXPECT_FALSE(t.dir.exists("kofferix.err"));
+}
+
+TEST(AddItemsScreen, OnlyXAloneEndsTheEntry) {
+    TestApp t;
+    t.terminal.type("A" + item(" x", "1", "1") + item("x ", "2", "1") + item("", "3", "1") +
+                    item("xx", "4", "1") + "X\r");
+    t.run();
+    EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), record(" x", "1", " 1") + record("x ", "2", " 1") +
+                                              record("", "3", " 1") + record("xx", "4", " 1"));
+}
+
+TEST(AddItemsScreen, RateTextFromTheInterval) {
+    struct Case {
+        const char* interval;
+        const char* rate;
+    };
+    const Case cases[] = {
+        {"1", " 1"},   {"2", " .5"},       {"3", " .3333333"},      {"4", " .25"},           {".5", " 2"},
+        {"-2", "-.5"}, {"2 weeks", " .5"}, {"11", " 9.090909E-02"}, {"30", " 3.333334E-02"}, {"0", " 0"},
+        {"", " 0"},    {"abc", " 0"},      {"1e39", " 0"},          {"-1e39", " 0"},
+    };
+    TestApp t;
+    std::string keys = "A";
+    std::string expected;
+    int index = 0;
+    for (const auto& c : cases) {
+        const std::string name = "r" + std::to_string(10 + index++);
+        keys += item(name, "R", c.interval);
+        expected += record(name, "R", c.rate);
+    }
+    t.terminal.type(keys + "X\r");
+    t.run();
+    EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), expected);
+    EXPECT_EQ(loggedCode(t, 6), 2) << "an interval beyond the single range is logged as an overflow";
+}
+
+TEST(AddItemsScreen, ShowsTheCodeUpperCased) {
+    TestApp t;
+    t.terminal.type("A" + std::string("Tent\r") + "ab1\r");
+    t.run();
+    EXPECT_EQ(t.trimmedRow(12), at(15, "Enter Category Code: AB1"));
+    EXPECT_EQ(t.trimmedRow(14), at(15, "Fresh Tent will be needed every  _ days"));
+    EXPECT_EQ(t.attr(14, 21), 0x0B) << "the name in light cyan";
+}
+
+// A screen row holding `left` from column 15 and, when given, `right` from column 45.
+std::string listRow(const std::string& left, const std::string& right = "") {
+    std::string row = at(15, left);
+    if (!right.empty()) row = at(45, right).replace(0, row.size(), row);
+    return row;
+}
+
+std::string entry(int k) {
+    return "K" + std::to_string(k) + " - Title " + std::to_string(k);
+}
+
+// The list rows 14 to 23 as the screen shows them, trimmed.
+std::vector<std::string> listRows(const TestApp& t) {
+    std::vector<std::string> rows;
+    for (int row = 14; row <= 23; ++row)
+        rows.push_back(t.trimmedRow(row));
+    return rows;
+}
+
+TEST(AddItemsScreen, ListsTheCategoriesInTwoColumns) {
+    std::vector<std::string> twenty;
+    for (int k = 1; k <= 10; ++k)
+        twenty.push_back(listRow(entry(k), entry(k + 10)));
+    const std::vector<std::string> seven{listRow(entry(1), entry(5)),
+                                         listRow(entry(2), entry(6)),
+                                         listRow(entry(3), entry(7)),
+                                         listRow(entry(4)),
+                                         "",
+                                         "",
+                                         "",
+                                         "",
+                                         "",
+                                         ""};
+    struct Case {
+        int count;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {{0, std::vector<std::string>(10)}, {7, seven}, {20, twenty}};
+    for (const auto& c : cases) {
+        TestApp t;
+        t.dir.write("KOFFERIX.DAT", record("Socks", "C", " 1"));
+        t.dir.write("tripcats.dat", categoryFile(c.count));
+        t.terminal.type("A" + std::string("Tent\r"));
+        t.run();
+        EXPECT_EQ(listRows(t), c.rows) << c.count << " categories";
+        EXPECT_EQ(t.attr(14, 15), c.count == 0 ? 0x07 : 0x0E) << c.count << " categories";
+        EXPECT_EQ(t.trimmedRow(12), at(15, "Enter Category Code:")) << c.count << " categories";
+        EXPECT_EQ(loggedCode(t, 62), c.count == 0 ? 1 : 0) << "an empty category file reads past its end";
+    }
+
+    // An odd count kept from an earlier load, reached without the loading phase: each category once,
+    // and the row behind the count, left from a longer load, not at all.
+    TestApp t;
+    for (int k = 1; k <= 8; ++k)
+        t.app.categories[k] = {"K" + std::to_string(k), "Title " + std::to_string(k)};
+    t.app.state.categoryCount = 7.0F;
+    t.terminal.type("Tent\r");
+    t.runScreen([](App& app) { addItemsScreen(app, AddItemsStart::entryCycle); });
+    EXPECT_EQ(listRows(t), seven);
+}
+
+TEST(AddItemsScreen, MissingCategoryFileKeepsTheLoadedItems) {
+    TestApp t;
+    t.dir.write("KOFFERIX.DAT", record("Socks", "C", " 1") + record("Tent", "G", " 0"));
+    t.terminal.type("A" + std::string("Rope\r"));
+    t.run();
+    EXPECT_EQ(t.trimmedRow(6), at(29, "and contains   2 items"));
+    EXPECT_EQ(listRows(t), std::vector<std::string>(10));
+    EXPECT_FALSE(t.dir.exists("kofferix.err"));
+}
+
+TEST(AddItemsScreen, ReadsTheIntervalBesideThePlaceholder) {
+    struct Case {
+        std::string name;
+        int row, column;      // where the interval is read
+        std::string fifteen;  // row 15, trimmed
+        int positionErrors;   // error 5 logged
+    };
+    const std::string fixed = " will be needed every  _ days";
+    const Case cases[] = {
+        {"ab_cdefghi", 14, 53, "", 0},
+        {std::string(31, 'n'), 14, 74, "", 0},
+        {std::string(32, 'n'), 14, 75, fixed, 0},
+        {std::string(37, 'n'), 14, 80, fixed, 0},
+        {std::string(38, 'n'), 16, 1, fixed, 1},
+    };
+    for (const auto& c : cases) {
+        {
+            TestApp t;
+            t.terminal.type("A" + c.name + "\rC\r");
+            t.run();
+            EXPECT_EQ(t.app.console.cursorRow(), c.row) << c.name.size();
+            EXPECT_EQ(t.app.console.cursorColumn(), c.column) << c.name.size();
+            EXPECT_EQ(t.trimmedRow(15), c.fifteen) << c.name.size();
+            if (c.fifteen.empty()) {
+                EXPECT_EQ(t.trimmedRow(14), at(15, "Fresh " + c.name + fixed)) << c.name.size();
+                EXPECT_EQ(t.row(14).substr(static_cast<std::size_t>(c.column), 1), "_") << c.name.size();
+            }
+            EXPECT_EQ(loggedCode(t, 5), c.positionErrors) << c.name.size();
+        }
+        TestApp t;
+        t.terminal.type("A" + item(c.name, "C", "2") + "X\r");
+        t.run();
+        EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), record(c.name, "C", " .5")) << c.name.size();
+    }
+}
+
+TEST(AddItemsScreen, LongFileNameLineStandsBelowTheTitle) {
+    const std::string name(47, 'F');
+    TestApp t({name + ".DAT"});
+    t.terminal.type("A");
+    t.run();
+    EXPECT_EQ(t.trimmedRow(3), "The current data file is:  " + name + ".DAT");
+    EXPECT_EQ(loggedCode(t, 5), 1);
+}
+
+}  // namespace
+}  // namespace kofferix
