@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "shell/program.h"
+#include "support/faulty_calls.h"
 #include "support/test_app.h"
 
 namespace kofferix {
@@ -252,6 +255,165 @@ TEST(AddItemsScreen, LongFileNameLineStandsBelowTheTitle) {
     t.run();
     EXPECT_EQ(t.trimmedRow(3), "The current data file is:  " + name + ".DAT");
     EXPECT_EQ(loggedCode(t, 5), 1);
+}
+
+TEST(AddItemsScreen, FailedSaveLeavesTheOldFileAndReturnsToTheMenu) {
+    struct Case {
+        const char* what;
+        testing::InjectedFaults faults;
+        std::vector<int> logged;  // the error codes in the log, in order
+    };
+    const Case cases[] = {
+        {"the disk fills", {.pathSuffix = ".tmp", .writeError = ENOSPC}, {61}},
+        {"the file cannot be made", {.pathSuffix = ".tmp", .openError = EACCES}, {70, 52, 52, 52}},
+    };
+    for (const auto& c : cases) {
+        testing::FaultScope scope;
+        TestApp t({}, testing::faultyCalls());
+        const std::string old = record("Socks", "C", " 1") + record("Tent", "G", " 0");
+        t.dir.write("KOFFERIX.DAT", old);
+        testing::injectedFaults() = c.faults;
+        t.terminal.type("A" + item("Rope", "G", "1") + "X\r");
+        t.run();
+        EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), old) << c.what;
+        std::vector<int> logged;
+        const std::string log = t.dir.read("kofferix.err");
+        const std::string mark = "Untrapped Error Code  ";
+        for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
+            logged.push_back(std::stoi(log.substr(at + mark.size())));
+        EXPECT_EQ(logged, c.logged) << c.what;
+        EXPECT_NE(t.row(8).find("dd New Items"), std::string::npos) << c.what << ": back at the menu";
+        EXPECT_EQ(t.app.items[2], (ItemRecord{"Rope", "G", " 1"})) << c.what << ": sorted in memory";
+    }
+}
+
+// The headless terminal, keeping every text that row 23 showed: the one-line notices stand there only
+// for a moment.
+class NoticeWatch final : public Terminal {
+public:
+    explicit NoticeWatch(testing::FakeTerminal& inner) : m_inner(inner) {}
+
+    void present(const ScreenBuffer& screen, const CursorState& cursor) override {
+        m_inner.present(screen, cursor);
+        std::string row = screen.rowText(23);
+        while (!row.empty() && row.back() == ' ')
+            row.pop_back();
+        while (!row.empty() && row.front() == ' ')
+            row.erase(0, 1);
+        if (!row.empty() && (m_seen.empty() || m_seen.back() != row)) m_seen.push_back(row);
+    }
+    std::optional<InputEvent> readInput(std::optional<std::chrono::milliseconds> wait) override {
+        return m_inner.readInput(wait);
+    }
+    void beep() override { m_inner.beep(); }
+    void discardInput() override { m_inner.discardInput(); }
+
+    const std::vector<std::string>& seen() const { return m_seen; }
+
+private:
+    testing::FakeTerminal& m_inner;
+    std::vector<std::string> m_seen;
+};
+
+// The whole program on the watched terminal.
+struct WatchedRun {
+    WatchedRun() : app(Platform{watch, clock, files, printers}, {}) {}
+
+    // Runs the program until it exits or the keys run out; true when it exited with status 0.
+    bool run() {
+        try {
+            return runProgram(app) == 0;
+        } catch (const testing::ScriptExhausted&) {
+            return false;
+        }
+    }
+
+    testing::FakeClock clock;
+    testing::FakeTerminal keys{clock};
+    NoticeWatch watch{keys};
+    testing::TempDir dir;
+    PosixFileSystem files{dir.path(), testing::faultyCalls()};
+    ConfiguredPrinterPorts printers{PrinterSettings{{"lpt1.prn", "lpt2.prn"}}, dir.path()};
+    App app;
+};
+
+bool saw(const WatchedRun& w, const std::string& notice) {
+    for (const auto& text : w.watch.seen())
+        if (text == notice) return true;
+    return false;
+}
+
+std::string recordsOf(int count) {
+    std::string file;
+    for (int i = 1; i <= count; ++i)
+        file += record("Item " + std::to_string(1000 + i), "C", " 1");
+    return file;
+}
+
+TEST(AddItemsScreen, FullTableEndsTheEntryAndKeepsAll200) {
+    WatchedRun w;
+    w.dir.write("KOFFERIX.DAT", recordsOf(199));
+    // "Extra" would be the 201st name; the menu takes its E and the program ends.
+    w.keys.type("A" + item("Last", "Z", "1") + "Extra\r");
+    EXPECT_TRUE(w.run());
+    EXPECT_TRUE(saw(w, "The packing data is full: 200 items"));
+    EXPECT_EQ(w.dir.read("KOFFERIX.DAT"), recordsOf(199) + record("Last", "Z", " 1"));
+    EXPECT_EQ(w.app.state.itemCount, 200.0F);
+}
+
+TEST(AddItemsScreen, FileNotReadWholeIsNeitherEnteredNorSaved) {
+    {
+        WatchedRun w;
+        w.dir.write("KOFFERIX.DAT", recordsOf(201));
+        w.keys.type("AE");
+        EXPECT_TRUE(w.run()) << "back at the menu without reading a name";
+        EXPECT_TRUE(saw(w, "The packing data holds more than 200 items"));
+        EXPECT_EQ(w.dir.read("KOFFERIX.DAT"), recordsOf(201));
+    }
+    {
+        testing::FaultScope scope;
+        WatchedRun w;
+        w.dir.write("KOFFERIX.DAT", recordsOf(3));
+        testing::injectedFaults() = {.pathSuffix = "KOFFERIX.DAT", .openError = EACCES};
+        w.keys.type("AE");
+        EXPECT_TRUE(w.run()) << "back at the menu without reading a name";
+        EXPECT_TRUE(saw(w, "Data file KOFFERIX.DAT cannot be opened"));
+        EXPECT_EQ(w.dir.read("KOFFERIX.DAT"), recordsOf(3));
+        EXPECT_NE(w.dir.read("kofferix.err").find("Untrapped Error Code  70  occurred"), std::string::npos);
+    }
+}
+
+TEST(AddItemsScreen, RefusesWhatTheFileCannotHold) {
+    const std::string refused = "Double quotes and Ctrl-Z cannot be stored";
+    struct Case {
+        const char* what;
+        std::string keys;
+    };
+    const Case cases[] = {
+        {"a quote in the name", "Rain \"coat\"\r" + item("Raincoat", "C", "1")},
+        {"a Ctrl-Z in the name", "Rain\x1A\r" + item("Raincoat", "C", "1")},
+        {"a quote in the code", "Raincoat\rC\"\rC\r1\r"},
+        {"a Ctrl-Z in the code", "Raincoat\r\x1A\rc\r1\r"},
+    };
+    for (const auto& c : cases) {
+        WatchedRun w;
+        w.dir.write("tripcats.dat", "C,Clothing\r\n");
+        w.keys.type("A" + c.keys + "X\r");
+        w.run();
+        EXPECT_TRUE(saw(w, refused)) << c.what;
+        EXPECT_EQ(w.dir.read("KOFFERIX.DAT"), record("Raincoat", "C", " 1")) << c.what;
+        EXPECT_EQ(w.app.console.screen().rowText(8).find("dd New Items") != std::string::npos, true)
+            << c.what;
+    }
+
+    // After a refused code the list and the prompt stand again, the typed code gone.
+    WatchedRun w;
+    w.dir.write("KOFFERIX.DAT", record("Socks", "C", " 1"));
+    w.dir.write("tripcats.dat", "C,Clothing\r\n");
+    w.keys.type("A" + std::string("Raincoat\rC\"\r"));
+    w.run();
+    EXPECT_EQ(w.app.console.screen().rowText(12), at(15, "Enter Category Code: ") + std::string(45, ' '));
+    EXPECT_EQ(w.app.console.screen().rowText(14).substr(0, 26), at(15, "C - Clothing"));
 }
 
 }  // namespace
