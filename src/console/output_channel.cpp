@@ -77,6 +77,10 @@ void DeviceChannel::endLine() {
     write(std::string_view{"\r", 1});
 }
 
+void DeviceChannel::endInput() {
+    if (m_port) m_port->endInput();
+}
+
 int DeviceChannel::close() {
     if (!m_port) return 0;
     const int code = m_port->finish();

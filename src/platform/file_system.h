@@ -31,6 +31,9 @@ public:
     virtual ~OutputTarget() = default;
     // Writes the bytes; when fewer than all are written, `error` says why.
     virtual TransferResult write(std::string_view bytes) = 0;
+    // Says that nothing more will be written before `finish`: a command gets the end of its input
+    // and can finish its work; other targets need nothing.
+    virtual void endInput() {}
     // Finishes the target: flushes, puts a replaced file in place, collects a command's status.
     // Returns 0 or the error code. Destroying a target that was not finished discards what a
     // replacing file held and leaves the old file as it was.

@@ -1,0 +1,85 @@
+// Developing and printing the list of a full item table: 200 items in 20 categories, printed to a
+// file standing in for the printer.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "packing/develop.h"
+#include "packing/report.h"
+#include "platform/posix_file_system.h"
+#include "platform/printer_ports.h"
+#include "shell/app.h"
+#include "support/fake_clock.h"
+#include "support/fake_terminal.h"
+
+namespace {
+
+using namespace kofferix;
+
+// A directory of its own for the printer file, removed at the end.
+struct BenchDir {
+    BenchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kofferix-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        path = pattern;
+    }
+    ~BenchDir() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+void fillTables(App& app) {
+    for (int k = 1; k <= CategoryTable::kCapacity; ++k)
+        app.categories[k] = CategoryRecord{"C" + std::to_string(k), "Category number " + std::to_string(k)};
+    app.state.categoryCount = CategoryTable::kCapacity;
+    for (int i = 1; i <= ItemTable::kCapacity; ++i) {
+        const int category = (i - 1) / 10 + 1;
+        app.items[i] = ItemRecord{"Item number " + std::to_string(i), "c" + std::to_string(category),
+                                  i % 3 == 0 ? " 0" : " .5"};
+    }
+    app.state.itemCount = ItemTable::kCapacity;
+    app.state.tripDays = 14;
+}
+
+void developAndPrint(benchmark::State& state) {
+    BenchDir dir;
+    testing::FakeClock clock;
+    testing::FakeTerminal terminal{clock};
+    PosixFileSystem files(dir.path);
+    ConfiguredPrinterPorts printers(PrinterSettings{{"lpt1.prn", "lpt2.prn"}}, dir.path);
+    App app(Platform{terminal, clock, files, printers}, {});
+    fillTables(app);
+    for (auto _ : state) {
+        const auto count = developList(app.items, rowsOf(app.state.itemCount), app.categories,
+                                       rowsOf(app.state.categoryCount), app.list);
+        app.listLineCount = count.value_or(0);
+        printReport(app);
+        app.console.closeAllFiles();
+        state.PauseTiming();
+        std::filesystem::remove(dir.path / "lpt1.prn");
+        state.ResumeTiming();
+    }
+    if (std::filesystem::exists(dir.path / "kofferix.err"))
+        state.SkipWithError("a step of the report failed");
+}
+BENCHMARK(developAndPrint)->Unit(benchmark::kMillisecond);
+
+// The development alone, to show how little of the whole it takes.
+void developOnly(benchmark::State& state) {
+    BenchDir dir;
+    testing::FakeClock clock;
+    testing::FakeTerminal terminal{clock};
+    PosixFileSystem files(dir.path);
+    ConfiguredPrinterPorts printers(PrinterSettings{{"lpt1.prn", "lpt2.prn"}}, dir.path);
+    App app(Platform{terminal, clock, files, printers}, {});
+    fillTables(app);
+    for (auto _ : state) {
+        const auto count = developList(app.items, rowsOf(app.state.itemCount), app.categories,
+                                       rowsOf(app.state.categoryCount), app.list);
+        benchmark::DoNotOptimize(count);
+    }
+}
+BENCHMARK(developOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,281 @@
+#include "packing/print_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "packing/printed.h"
+#include "support/test_app.h"
+
+namespace kofferix {
+namespace {
+
+using testing::printedReport;
+using testing::printedRow;
+using testing::TestApp;
+
+std::string record(std::string_view name, std::string_view code, std::string_view rate) {
+    return "\"" + std::string(name) + "\",\"" + std::string(code) + "\",\"" + std::string(rate) + "\"\r\n";
+}
+
+const std::string kOneItem = record("Socks", "C", " 1");
+const std::string kCategories = "C,Clothes\r\nG,Gear\r\n";
+
+std::vector<std::string> logLines(const testing::TempDir& dir) {
+    std::vector<std::string> lines;
+    const std::string log = dir.read("kofferix.err");
+    std::size_t start = 0;
+    for (std::size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(log.substr(start, end - start));
+    return lines;
+}
+
+int countCode(const std::vector<std::string>& lines, int code) {
+    const std::string mark = "Untrapped Error Code  " + std::to_string(code) + "  occurred";
+    int count = 0;
+    for (const auto& line : lines)
+        count += line.rfind(mark, 0) == 0 ? 1 : 0;
+    return count;
+}
+
+// The report of the one-item file for a trip line and the quantity field it gives.
+std::string oneItemReport(std::string_view tripLine, int column, std::string_view quantity) {
+    return printedReport(
+        tripLine, column,
+        {printedRow("*** Clothes ***", "[ ]  Socks" + std::string(quantity)), printedRow(" ", "[ ]  ")});
+}
+
+bool menuShown(const TestApp& t) {
+    return t.trimmedRow(12).find("rint Packing List for Trip") != std::string::npos;
+}
+
+TEST(PrintScreen, PromptProgressMessagesAndTheWrappedEntry) {
+    TestApp t;
+    t.dir.write("KOFFERIX.DAT", kOneItem);
+    t.dir.write("tripcats.dat", kCategories);
+    // 26 characters from column 61: the entry wraps onto row 11, and only row 10 is blanked.
+    t.terminal.type("7" + std::string(21, ' ') + "days\r");
+    t.runScreen(printListScreen);
+
+    EXPECT_EQ(t.app.state.tripDays, 7.0F);
+    EXPECT_EQ(t.trimmedRow(2), std::string(29, ' ') + " Print Packing List");
+    EXPECT_EQ(t.attr(2, 30), 0x1F);
+    EXPECT_EQ(t.trimmedRow(10), std::string(28, ' ') + " Loading Packing Data");
+    EXPECT_EQ(t.row(10).substr(79), " ") << "column 80 is not touched";
+    EXPECT_EQ(t.trimmedRow(11), "  days");
+    EXPECT_EQ(t.trimmedRow(12), std::string(28, ' ') + " Loading Category List");
+    EXPECT_EQ(t.trimmedRow(14), std::string(27, ' ') + " Developing Packing List");
+    EXPECT_EQ(t.trimmedRow(16), std::string(28, ' ') + " Printing Packing List");
+    for (const auto& [row, column] : {std::pair{10, 29}, std::pair{12, 29}, std::pair{14, 28}})
+        EXPECT_EQ(t.attr(row, column), 0x60) << "row " << row;
+    EXPECT_EQ(t.attr(16, 29), 0x20);
+    EXPECT_EQ(t.dir.read("lpt1.prn"), oneItemReport("7 Day Trip", 35, " -  7"));
+}
+
+TEST(PrintScreen, TripLengthAsEntered) {
+    struct Case {
+        const char* entry;
+        const char* tripLine;
+        int column;
+        const char* quantity;
+    };
+    const Case cases[] = {
+        {"7", "7 Day Trip", 35, " -  7"},       {"", "0 Day Trip", 35, " -  0"},
+        {"abc", "0 Day Trip", 35, " -  0"},     {"-3", "-3 Day Trip", 34, " - -3"},
+        {"2.5", "2.5 Day Trip", 34, " -  2"},   {"7 days", "7 Day Trip", 35, " -  7"},
+        {"150", "150 Day Trip", 34, " - %150"},
+    };
+    for (const auto& c : cases) {
+        TestApp t;
+        t.dir.write("KOFFERIX.DAT", kOneItem);
+        t.dir.write("tripcats.dat", kCategories);
+        t.terminal.type("P").type(c.entry).type("\rE");
+        const testing::RunResult result = t.run();
+        EXPECT_TRUE(result.exited) << "entry '" << c.entry << "'";
+        EXPECT_EQ(t.dir.read("lpt1.prn"), oneItemReport(c.tripLine, c.column, c.quantity))
+            << "entry '" << c.entry << "'";
+        EXPECT_FALSE(t.dir.exists("kofferix.err")) << "entry '" << c.entry << "'";
+    }
+}
+
+TEST(PrintScreen, EntryWhoseNumberCannotBeHeldGivesANoDayTrip) {
+    TestApp t;
+    t.dir.write("KOFFERIX.DAT", kOneItem);
+    t.dir.write("tripcats.dat", kCategories);
+    t.app.state.tripDays = 9;  // what an earlier visit left
+    t.terminal.type("1.5%\r");
+    t.runScreen(printListScreen);
+    const std::vector<std::string> log = logLines(t.dir);
+    ASSERT_EQ(log.size(), 1U);
+    EXPECT_EQ(countCode(log, 13), 1);
+    EXPECT_EQ(t.dir.read("lpt1.prn"), oneItemReport("0 Day Trip", 35, " -  0"));
+}
+
+TEST(PrintScreen, WholeFileGroupedInFileOrderOnTheSecondPort) {
+    TestApp t({"trip.dat", "2"});
+    t.dir.write("TRIP.DAT", record("Socks", "C", " 1") + record("Shirt", "c", " .5") +
+                                record("Map", "Q", " 0") + record("Tent", "G", " 0") +
+                                record("Pegs", "G", " 2"));
+    t.dir.write("tripcats.dat", kCategories);
+    t.terminal.type("P5\rE");
+    t.run();
+    // 2 + 5 items + 3 changes x 4 = 19 lines, 20 with the filler: 10 rows.
+    const std::vector<std::string> rows{
+        printedRow("*** Clothes ***", "*** UNKNOWN CATEGORY ***"),
+        printedRow(" ", " "),
+        printedRow("[ ]  Socks -  5", "[ ]  Map"),
+        printedRow(" ", " "),
+        printedRow(" ", " "),
+        printedRow("*** Clothes ***", "*** Gear ***"),
+        printedRow(" ", " "),
+        printedRow("[ ]  Shirt -  2", "[ ]  Tent"),
+        printedRow(" ", "[ ]  Pegs - 10"),
+        printedRow(" ", "[ ]  "),
+    };
+    EXPECT_EQ(t.dir.read("lpt2.prn"), printedReport("5 Day Trip", 35, rows));
+    EXPECT_FALSE(t.dir.exists("lpt1.prn"));
+}
+
+TEST(PrintScreen, FirstCategoryMissingPrintsNothing) {
+    struct Case {
+        const char* what;
+        std::string items;
+        std::string categories;
+        int loggedReads;  // loads that ran past the end of their data (62)
+    };
+    const Case cases[] = {
+        {"first item's category unknown", record("Map", "Q", " 0") + kOneItem, kCategories, 0},
+        {"no items", "", kCategories, 1},
+        {"no categories", kOneItem, "", 1},
+    };
+    for (const auto& c : cases) {
+        TestApp t;
+        t.dir.write("KOFFERIX.DAT", c.items);
+        t.dir.write("tripcats.dat", c.categories);
+        t.terminal.type("7\r");
+        t.runScreen(printListScreen);
+        EXPECT_EQ(t.trimmedRow(23), std::string(27, ' ') + " Error in Category File") << c.what;
+        EXPECT_EQ(t.attr(23, 28), 0x4F) << c.what;
+        EXPECT_EQ(t.app.console.attribute(), 0x07) << c.what;
+        EXPECT_EQ(t.clock.steady(), std::chrono::milliseconds(1500)) << c.what;
+        EXPECT_EQ(t.trimmedRow(16), "") << c.what << ": nothing printed";
+        EXPECT_FALSE(t.dir.exists("lpt1.prn")) << c.what;
+        EXPECT_EQ(countCode(logLines(t.dir), 62), c.loggedReads) << c.what;
+    }
+}
+
+TEST(PrintScreen, MissingFileIsLoggedAndShownUnderTheScreen) {
+    struct Case {
+        const char* what;
+        bool dataFile;
+    };
+    for (const Case c : {Case{"data file missing", false}, Case{"category file missing", true}}) {
+        TestApp t;
+        t.app.state.dataFileName = "Trip.dat";
+        if (c.dataFile) t.dir.write("TRIP.DAT", kOneItem);
+        t.terminal.type("7\r");
+        std::optional<Resume> resumed;
+        t.runScreen([&](App& app) {
+            try {
+                printListScreen(app);
+            } catch (const Continuation& continuation) {
+                resumed = continuation.where;
+            }
+        });
+        EXPECT_EQ(resumed, Resume::changeFile) << c.what;
+        const std::vector<std::string> log = logLines(t.dir);
+        ASSERT_EQ(log.size(), 1U) << c.what;
+        EXPECT_EQ(log[0], "Data File Trip.dat not found on drive/subdirectory on 03-09-2024 at 08:15")
+            << c.what;
+        EXPECT_EQ(t.terminal.beeps(), 1) << c.what;
+        // " Data file Trip.dat not found " is 30 characters: column 25, below the screen's messages.
+        EXPECT_EQ(t.trimmedRow(23), std::string(24, ' ') + " Data file Trip.dat not found") << c.what;
+        EXPECT_EQ(t.attr(23, 25), 0x4F) << c.what;
+        EXPECT_EQ(t.trimmedRow(10), std::string(28, ' ') + " Loading Packing Data") << c.what;
+        EXPECT_EQ(t.trimmedRow(12).empty(), !c.dataFile) << c.what;
+        EXPECT_EQ(t.clock.steady(), std::chrono::milliseconds(1500)) << c.what;
+        EXPECT_EQ(t.app.state.itemCount, c.dataFile ? 1.0F : 0.0F) << c.what;
+        EXPECT_FALSE(t.dir.exists("lpt1.prn")) << c.what;
+    }
+}
+
+TEST(PrintScreen, MissingFileLeadsToTheChangeFileScreenWithTheSameName) {
+    TestApp t({"trip.dat"});
+    t.terminal.type("P7\r");
+    t.run();
+    EXPECT_NE(t.trimmedRow(2).find("Change Data File Name"), std::string::npos);
+    EXPECT_NE(t.trimmedRow(10).find(" TRIP.DAT"), std::string::npos);
+    EXPECT_EQ(logLines(t.dir).size(), 1U);
+}
+
+TEST(PrintScreen, PrinterThatCannotBeOpenedIsLoggedStepByStepAndTheMenuReturns) {
+    TestApp t;
+    t.dir.write("KOFFERIX.DAT", kOneItem);
+    t.dir.write("tripcats.dat", kCategories);
+    std::filesystem::create_directory(t.dir.path() / "lpt1.prn");
+    t.terminal.type("P7\r");
+    t.run();
+    const std::vector<std::string> log = logLines(t.dir);
+    // The heading's four write steps; two rows of left entry, right entry and right quantity (the
+    // left lines have no rate); the form feed.
+    ASSERT_EQ(log.size(), 1U + 4 + 2 * 3 + 1);
+    EXPECT_EQ(log[0], "Untrapped Error Code  68  occurred at 08:15:44 on 03-09-2024")
+        << "after the 2 s of the about box";
+    EXPECT_EQ(countCode(log, 52), 4 + 2 * 3 + 1);
+    EXPECT_TRUE(menuShown(t));
+}
+
+TEST(PrintScreen, TwoReportsInOneRun) {
+    TestApp t;
+    t.dir.write("KOFFERIX.DAT", kOneItem);
+    t.dir.write("tripcats.dat", kCategories);
+    t.terminal.type("P7\rP3\rE");
+    const testing::RunResult result = t.run();
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(t.app.console.files().printer, nullptr) << "the exit closes the channel the report left open";
+    EXPECT_EQ(t.dir.read("lpt1.prn"),
+              oneItemReport("7 Day Trip", 35, " -  7") + oneItemReport("3 Day Trip", 35, " -  3"));
+    EXPECT_FALSE(t.dir.exists("kofferix.err"));
+}
+
+TEST(PrintScreen, PrintsThroughACommand) {
+    TestApp t;
+    t.printers = ConfiguredPrinterPorts(PrinterSettings{{"|cat >> piped.prn", "lpt2.prn"}}, t.dir.path());
+    t.dir.write("KOFFERIX.DAT", kOneItem);
+    t.dir.write("tripcats.dat", kCategories);
+    t.terminal.type("P7\rP3\rE");
+    const testing::RunResult result = t.run();
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+    // The first command had its input ended by its report and was collected by the next load; the
+    // second by the exit.
+    EXPECT_EQ(t.dir.read("piped.prn"),
+              oneItemReport("7 Day Trip", 35, " -  7") + oneItemReport("3 Day Trip", 35, " -  3"));
+    EXPECT_FALSE(t.dir.exists("kofferix.err"));
+}
+
+TEST(PrintScreen, DataFileCutAtTheTableIsNamedAndPrintedWhole) {
+    TestApp t;
+    std::string items;
+    for (int i = 1; i <= ItemTable::kCapacity + 1; ++i)
+        items += record("Item " + std::to_string(i), i % 2 == 0 ? "C" : "G", " 1");
+    t.dir.write("KOFFERIX.DAT", items);
+    t.dir.write("tripcats.dat", kCategories);
+    t.terminal.type("1\r");
+    t.runScreen(printListScreen);
+    EXPECT_NE(t.terminal.lastScreen().rowText(23).find(" Only the first 200 items were loaded "),
+              std::string::npos);
+    EXPECT_EQ(t.app.listLineCount, 2 + 200 + 4 * 199);
+    const std::string printed = t.dir.read("lpt1.prn");
+    EXPECT_NE(printed.find("[ ]  Item 200 -  1"), std::string::npos);
+    EXPECT_EQ(printed.find("Item 201"), std::string::npos);
+    EXPECT_EQ(printed.substr(printed.size() - 3), "\f\r\n");
+}
+
+}  // namespace
+}  // namespace kofferix

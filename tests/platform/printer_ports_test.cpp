@@ -1,0 +1,150 @@
+#include "platform/printer_ports.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "console/failure.h"
+#include "support/temp_dir.h"
+
+namespace kofferix {
+namespace {
+
+using testing::TempDir;
+
+ConfiguredPrinterPorts portsTo(const TempDir& dir, std::string first, std::string second = "lpt2.prn") {
+    return ConfiguredPrinterPorts(PrinterSettings{{std::move(first), std::move(second)}}, dir.path());
+}
+
+void writeOk(OutputTarget& target, std::string_view bytes) {
+    const TransferResult result = target.write(bytes);
+    ASSERT_EQ(result.error, 0);
+    ASSERT_EQ(result.count, bytes.size());
+}
+
+TEST(PrinterPorts, FileTargetIsCreatedAndEachOpeningAppends) {
+    TempDir dir;
+    ConfiguredPrinterPorts ports = portsTo(dir, "lpt1.prn", "second.prn");
+    for (const char* bytes : {"first\r\n", "second\f\r\n"}) {
+        Opened<OutputTarget> opened = ports.open(1);
+        ASSERT_EQ(opened.error, 0);
+        writeOk(*opened.target, bytes);
+        // Nothing is held back: the bytes are in the file before the target is finished.
+        EXPECT_NE(dir.read("lpt1.prn").find(bytes), std::string::npos);
+        EXPECT_EQ(opened.target->finish(), 0);
+    }
+    EXPECT_EQ(dir.read("lpt1.prn"), "first\r\nsecond\f\r\n");
+    EXPECT_FALSE(dir.exists("second.prn"));
+
+    Opened<OutputTarget> second = ports.open(2);
+    ASSERT_EQ(second.error, 0);
+    writeOk(*second.target, "two");
+    EXPECT_EQ(dir.read("second.prn"), "two");
+}
+
+TEST(PrinterPorts, TargetsThatCannotBeOpenedAreUnavailable) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "folder");
+    ASSERT_EQ(std::system(("mkfifo '" + (dir.path() / "fifo").string() + "'").c_str()), 0);
+    const char* targets[] = {
+        "missing/lpt1.prn",          // no such directory
+        "folder",                    // a directory
+        "fifo",                      // a named pipe nobody reads: refused at once, not waited for
+        "/dev/kofferix-no-such-lp",  // a missing device is never created as a file
+        "|",                         // no command
+        "| ",
+        "",
+    };
+    for (const char* target : targets) {
+        Opened<OutputTarget> opened = portsTo(dir, target).open(1);
+        EXPECT_EQ(opened.error, error::kDeviceUnavailable) << "target '" << target << "'";
+        EXPECT_EQ(opened.target, nullptr) << "target '" << target << "'";
+    }
+    EXPECT_FALSE(std::filesystem::exists("/dev/kofferix-no-such-lp"));
+}
+
+TEST(PrinterPorts, RefusedWritesGiveTheirCodes) {
+    TempDir dir;
+    Opened<OutputTarget> full = portsTo(dir, "/dev/full").open(1);
+    ASSERT_EQ(full.error, 0);
+    EXPECT_EQ(full.target->write("x").error, error::kOutOfPaper);
+    EXPECT_EQ(full.target->finish(), 0);
+    EXPECT_EQ(full.target->write("x").error, error::kBadFileNumber);
+}
+
+TEST(PrinterPorts, CommandGetsTheBytesAndTheEndOfItsInput) {
+    TempDir dir;
+    // The command runs in the ports' directory.
+    Opened<OutputTarget> opened = portsTo(dir, "|cat > piped.prn").open(1);
+    ASSERT_EQ(opened.error, 0);
+    writeOk(*opened.target, "page one\r\n");
+    writeOk(*opened.target, std::string(100000, 'x'));  // more than a pipe holds at once
+    opened.target->endInput();
+    EXPECT_EQ(opened.target->finish(), 0);
+    EXPECT_EQ(dir.read("piped.prn"), "page one\r\n" + std::string(100000, 'x'));
+}
+
+TEST(PrinterPorts, CommandExitStatusIsCollectedAtTheFinish) {
+    TempDir dir;
+    struct Case {
+        const char* target;
+        int code;
+    };
+    const Case cases[] = {
+        {"|cat > /dev/null", 0},
+        {"|cat > /dev/null; exit 3", error::kDeviceIoError},
+        {"|kofferix-no-such-command", error::kDeviceUnavailable},
+        {"|kill -9 $$", error::kDeviceIoError},
+    };
+    for (const auto& c : cases) {
+        Opened<OutputTarget> opened = portsTo(dir, c.target).open(1);
+        ASSERT_EQ(opened.error, 0) << c.target;
+        static_cast<void>(opened.target->write("bytes"));
+        EXPECT_EQ(opened.target->finish(), c.code) << c.target;
+    }
+}
+
+TEST(PrinterPorts, CommandThatStopsReadingFailsTheWriteInsteadOfEndingTheProgram) {
+    TempDir dir;
+    Opened<OutputTarget> opened = portsTo(dir, "|exit 0").open(1);
+    ASSERT_EQ(opened.error, 0);
+    // Once the command has gone, a write meets a pipe nobody reads.
+    TransferResult result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((result = opened.target->write("x")).error == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(result.error, error::kDeviceIoError);
+    EXPECT_EQ(opened.target->finish(), 0);
+}
+
+TEST(PrinterSettings, EnvironmentNamesTheTargets) {
+    struct Case {
+        const char* lpt1;
+        const char* lpt2;
+        std::array<std::string, 2> targets;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, {"/dev/lp0", "/dev/lp1"}},
+        {"/dev/usb/lp0", nullptr, {"/dev/usb/lp0", "/dev/lp1"}},
+        {"", "|lp -d office", {"/dev/lp0", "|lp -d office"}},
+    };
+    for (const auto& c : cases) {
+        for (auto [name, value] : {std::pair{"KOFFERIX_LPT1", c.lpt1}, std::pair{"KOFFERIX_LPT2", c.lpt2}}) {
+            if (value == nullptr) {
+                unsetenv(name);
+            } else {
+                setenv(name, value, 1);
+            }
+        }
+        EXPECT_EQ(printerSettingsFromEnvironment().targets, c.targets);
+    }
+    unsetenv("KOFFERIX_LPT1");
+    unsetenv("KOFFERIX_LPT2");
+}
+
+}  // namespace
+}  // namespace kofferix
