@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "packing/printed.h"
 #include "shell/program.h"
 #include "support/faulty_calls.h"
 #include "support/test_app.h"
@@ -414,6 +415,24 @@ TEST(AddItemsScreen, RefusesWhatTheFileCannotHold) {
     w.run();
     EXPECT_EQ(w.app.console.screen().rowText(12), at(15, "Enter Category Code: ") + std::string(45, ' '));
     EXPECT_EQ(w.app.console.screen().rowText(14).substr(0, 26), at(15, "C - Clothing"));
+}
+
+TEST(AddItemsScreen, EnteredItemsPrintUnderTheirHeadings) {
+    using testing::printedReport;
+    using testing::printedRow;
+    TestApp t;
+    t.dir.write("KOFFERIX.DAT", record("Socks", "C", " 1") + record("Tent", "G", " 0"));
+    t.dir.write("tripcats.dat", "C,Clothes\r\nG,Gear\r\n");
+    t.terminal.type("A" + item("Shirt", "c", "2") + item("Mallet", "g", "") + "X\r" + "P7\r");
+    t.run();
+    EXPECT_EQ(t.dir.read("lpt1.prn"), printedReport("7 Day Trip", 35,
+                                                    {
+                                                        printedRow("*** Clothes ***", " "),
+                                                        printedRow(" ", "*** Gear ***"),
+                                                        printedRow("[ ]  Shirt -  4", " "),
+                                                        printedRow("[ ]  Socks -  7", "[ ]  Mallet"),
+                                                        printedRow(" ", "[ ]  Tent"),
+                                                    }));
 }
 
 }  // namespace
