@@ -1,6 +1,9 @@
 #include "entry/sort_save.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
+#include <vector>
 
 #include "console/textconv.h"
 #include "shell/app.h"
@@ -9,26 +12,44 @@
 namespace kofferix {
 
 void sortItems(ItemTable& items, float itemCount) {
+    const int count = std::min(rowsOf(itemCount), ItemTable::kCapacity);
+    // The passes exchange pointers to the rows rather than the rows themselves, which is cheaper
+    // with two exchanges at a position; the rows move into their places once, at the end.
+    std::array<ItemRecord*, ItemTable::kCapacity + 1> row{};
+    for (int k = 1; k <= count; ++k)
+        row[static_cast<std::size_t>(k)] = &items[k];
+    const auto at = [&](int k) -> const ItemRecord& { return *row[static_cast<std::size_t>(k)]; };
+    const auto exchange = [&](int k) {
+        std::swap(row[static_cast<std::size_t>(k)], row[static_cast<std::size_t>(k + 1)]);
+    };
+
     // Each pass runs up to the last exchange of the pass before; the rows behind it are in place.
-    int n = rowsOf(itemCount);
+    int n = count;
     for (;;) {
         int last = 0;
         for (int k = 1; k <= n - 1; ++k) {
             // The name exchange and then the code exchange together act as one exchange by the key
             // (code, name): when the codes differ, the second undoes or keeps the first as the codes
             // require; equal keys are never exchanged, which keeps the sort stable.
-            if (compareText(items[k + 1].name, items[k].name) < 0) {
-                std::swap(items[k], items[k + 1]);
+            if (compareText(at(k + 1).name, at(k).name) < 0) {
+                exchange(k);
                 last = k;
             }
-            if (compareText(items[k].categoryCode, items[k + 1].categoryCode) > 0) {
-                std::swap(items[k], items[k + 1]);
+            if (compareText(at(k).categoryCode, at(k + 1).categoryCode) > 0) {
+                exchange(k);
                 last = k;
             }
         }
-        if (last == 0) return;
+        if (last == 0) break;
         n = last;
     }
+
+    std::vector<ItemRecord> sorted;
+    sorted.reserve(static_cast<std::size_t>(count));
+    for (int k = 1; k <= count; ++k)
+        sorted.push_back(std::move(*row[static_cast<std::size_t>(k)]));
+    for (int k = 1; k <= count; ++k)
+        items[k] = std::move(sorted[static_cast<std::size_t>(k - 1)]);
 }
 
 void sortAndSave(App& app) {
