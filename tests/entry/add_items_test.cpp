@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/sort_save.h"
 #include "packing/printed.h"
 #include "shell/program.h"
 #include "support/faulty_calls.h"
@@ -249,12 +250,29 @@ TEST(AddItemsScreen, ReadsTheIntervalBesideThePlaceholder) {
     }
 }
 
-TEST(AddItemsScreen, LongFileNameLineStandsBelowTheTitle) {
+TEST(AddItemsScreen, CurrentFileLineIsCentredOnItsLength) {
+    struct Case {
+        int length;  // of the file name
+        int column;  // where the line starts on row 5
+    };
+    // Halves go to the even column: 20.5 and 19.5 both give 20.
+    const Case cases[] = {{9, 22}, {10, 21}, {11, 20}, {13, 20}, {50, 1}};
+    for (const auto& c : cases) {
+        const std::string name = std::string(static_cast<std::size_t>(c.length - 4), 'F') + ".DAT";
+        TestApp t({name});
+        t.terminal.type("A");
+        t.run();
+        EXPECT_EQ(t.trimmedRow(5), at(c.column, "The current data file is:  " + name)) << c.length;
+        EXPECT_FALSE(t.dir.exists("kofferix.err")) << c.length;
+    }
+
+    // One character more and the line has no column: it stands where the cursor is, below the title.
     const std::string name(47, 'F');
     TestApp t({name + ".DAT"});
     t.terminal.type("A");
     t.run();
     EXPECT_EQ(t.trimmedRow(3), "The current data file is:  " + name + ".DAT");
+    EXPECT_EQ(t.trimmedRow(5), "");
     EXPECT_EQ(loggedCode(t, 5), 1);
 }
 
@@ -433,6 +451,18 @@ TEST(AddItemsScreen, EnteredItemsPrintUnderTheirHeadings) {
                                                         printedRow("[ ]  Socks -  7", "[ ]  Mallet"),
                                                         printedRow(" ", "[ ]  Tent"),
                                                     }));
+}
+
+TEST(SortAndSave, ShowsItsTwoLinesAndWritesEvenAnEmptyTable) {
+    TestApp t;
+    t.runScreen(sortAndSave);
+    EXPECT_EQ(t.trimmedRow(10), at(33, " Sorting Data"));
+    EXPECT_EQ(t.trimmedRow(12), at(33, " Writing Data"));
+    EXPECT_EQ(t.attr(10, 33), 0x2F);
+    EXPECT_EQ(t.attr(12, 33), 0x6F);
+    EXPECT_EQ(t.app.console.attribute(), 0x07);
+    EXPECT_TRUE(t.dir.exists("KOFFERIX.DAT"));
+    EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), "");
 }
 
 }  // namespace
