@@ -29,8 +29,8 @@ void refuseEntry(App& app) {
     showNotice(app, " Double quotes and Ctrl-Z cannot be stored ");
 }
 
-// Steps 1 to 5. False when the packing data could not be read whole: then nothing may be entered
-// and saved over it.
+// Loads the items and the categories and makes the count of list places even. False when the
+// packing data could not be read whole: then nothing may be entered and saved over it.
 bool loadingPhase(App& app) {
     Console& console = app.console;
     auto& trap = app.trap;
@@ -57,7 +57,7 @@ bool loadingPhase(App& app) {
     return true;
 }
 
-// Step 7: the fixed part of the form.
+// The fixed part of the entry form.
 void drawForm(App& app) {
     Console& console = app.console;
     auto& trap = app.trap;
@@ -106,7 +106,7 @@ void drawForm(App& app) {
     });
 }
 
-// Step 11: the codes to choose from, in two columns from row 14. The left column takes the first
+// The codes to choose from, in two columns from row 14. The left column takes the first
 // half, one row more when the count is odd, so that every category stands in the list once.
 void showCategoryList(App& app) {
     Console& console = app.console;
@@ -135,7 +135,7 @@ void showCategoryList(App& app) {
     }
 }
 
-// Step 12 without its echo: the code as typed, upper-cased.
+// The category-code prompt and entry: the code as typed, upper-cased.
 std::string readCode(App& app) {
     Console& console = app.console;
     std::string code;
@@ -158,7 +158,7 @@ void blankRows(App& app, int first) {
     }
 }
 
-// Step 17: the number of items needed per day, as text. An interval, or a reciprocal, beyond the
+// The number of items needed per day, as text. An interval, or a reciprocal, beyond the
 // single-precision range is logged by the trap and leaves " 0".
 std::string rateTextOf(App& app, const std::string& interval) {
     std::string rate = numberToText(0.0F);
@@ -169,7 +169,7 @@ std::string rateTextOf(App& app, const std::string& interval) {
     return rate;
 }
 
-// Steps 6 to 20: one pass of the entry cycle. False when the entry ends.
+// One pass of the entry cycle, from the fresh form to the stored item. False when the entry ends.
 bool entryPass(App& app) {
     Console& console = app.console;
     auto& trap = app.trap;
