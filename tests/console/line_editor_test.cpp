@@ -297,6 +297,16 @@ TEST_F(LineEditorTest, TextEndingAtColumn80EndsOneRowDown) {
     EXPECT_EQ(console.cursorColumn(), 1);
 }
 
+TEST_F(LineEditorTest, StartInThePendingWrapStateEchoesOnTheNextRow) {
+    console.locate(3, 71);
+    console.printText("0123456789");
+    EXPECT_EQ(edit({"abc", kHome, "X"}), "Xbc");
+    EXPECT_EQ(row(3), std::string(70, ' ') + "0123456789");
+    EXPECT_EQ(row(4), "Xbc");
+    EXPECT_EQ(console.cursorRow(), 5);
+    EXPECT_EQ(console.cursorColumn(), 1);
+}
+
 TEST_F(LineEditorTest, EnterOnRow24Scrolls) {
     console.locate(1, 1);
     console.printText("first");
