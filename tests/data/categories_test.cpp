@@ -6,18 +6,11 @@
 #include <vector>
 
 #include "console/textconv.h"
+#include "support/error_log.h"
 #include "support/test_app.h"
 
 namespace kofferix {
 namespace {
-
-std::string logOf(const std::vector<int>& codes) {
-    std::string log;
-    for (const int code : codes)
-        log += "Untrapped Error Code " + numberToText(static_cast<float>(code)) +
-               "  occurred at 08:15:42 on 03-09-2024\r\n";
-    return log;
-}
 
 std::string categoryLines(int count) {
     std::string bytes;
@@ -68,7 +61,7 @@ TEST(LoadCategories, CountingAndReadingRules) {
         loadCategories(t.app, Region::general);
         EXPECT_EQ(t.app.state.categoryCount, static_cast<float>(c.count)) << c.what;
         EXPECT_EQ(t.app.state.categoriesLoad, LoadOutcome::complete) << c.what;
-        EXPECT_EQ(t.dir.read("kofferix.err"), logOf(c.logged)) << c.what;
+        EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog(c.logged)) << c.what;
         for (std::size_t i = 0; i < c.rows.size(); ++i)
             EXPECT_EQ(t.app.categories[static_cast<int>(i + 1)], c.rows[i]) << c.what << ", row " << i + 1;
     }
@@ -112,7 +105,7 @@ TEST(LoadCategories, UnreadableFileLoadsNothing) {
     loadCategories(t.app, Region::general);
     EXPECT_EQ(t.app.state.categoryCount, 0.0F);
     EXPECT_EQ(t.app.state.categoriesLoad, LoadOutcome::unreadable);
-    EXPECT_EQ(t.dir.read("kofferix.err"), logOf({75, 52}));
+    EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog({75, 52}));
 }
 
 }  // namespace
