@@ -17,7 +17,7 @@ constexpr int kNameFieldWidth = 25;
 constexpr int kLightShade = 176;
 constexpr int kFirstListRow = 14;
 constexpr int kLastListRow = 23;
-const std::string kBlankRow(79, ' ');
+constexpr std::size_t kBlankRowWidth = 79;  // columns 1 to 79: a blank row never reaches the wrap
 
 // A double quote ends a quoted field and a Ctrl-Z ends the data when the file is read back, so an
 // entry holding either could not be stored as typed.
@@ -153,7 +153,7 @@ void blankRows(App& app, int first) {
     for (int row = first; row <= kLastListRow; ++row) {
         app.trap.step(kRegion, [&] {
             app.console.locate(row, 1);
-            app.console.printLine(kBlankRow);
+            app.console.printLine(std::string(kBlankRowWidth, ' '));
         });
     }
 }
@@ -189,7 +189,7 @@ bool entryPass(App& app) {
     });
     trap.step(kRegion, [&] {
         console.locate(23, 1);
-        console.printLine(kBlankRow);
+        console.printLine(std::string(kBlankRowWidth, ' '));
     });
     if (!storable(name)) {
         refuseEntry(app);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <compare>
 #include <utility>
 #include <vector>
 
@@ -20,7 +21,7 @@ void sortItems(ItemTable& items, float itemCount) {
         row[static_cast<std::size_t>(k)] = &items[k];
     const auto at = [&](int k) -> const ItemRecord& { return *row[static_cast<std::size_t>(k)]; };
     const auto exchange = [&](int k) {
-        std::swap(row[static_cast<std::size_t>(k)], row[static_cast<std::size_t>(k + 1)]);
+        std::swap(row[static_cast<std::size_t>(k)], row[static_cast<std::size_t>(k) + 1]);
     };
 
     // Each pass runs up to the last exchange of the pass before; the rows behind it are in place.
@@ -31,11 +32,11 @@ void sortItems(ItemTable& items, float itemCount) {
             // The name exchange and then the code exchange together act as one exchange by the key
             // (code, name): when the codes differ, the second undoes or keeps the first as the codes
             // require; equal keys are never exchanged, which keeps the sort stable.
-            if (compareText(at(k + 1).name, at(k).name) < 0) {
+            if (std::is_lt(compareText(at(k + 1).name, at(k).name))) {
                 exchange(k);
                 last = k;
             }
-            if (compareText(at(k).categoryCode, at(k + 1).categoryCode) > 0) {
+            if (std::is_gt(compareText(at(k).categoryCode, at(k + 1).categoryCode))) {
                 exchange(k);
                 last = k;
             }
