@@ -204,6 +204,34 @@ TEST(AddItemsScreen, ListsTheCategoriesInTwoColumns) {
     EXPECT_EQ(listRows(t), seven);
 }
 
+// A new file begun after a print of another: the items and the odd category count of that print carry
+// over, the category file is not read again, and the new file holds the old items with the new one.
+TEST(AddItemsScreen, NewFileAfterAPrintKeepsWhatThePrintLoaded) {
+    const std::string old = record("Socks", "K1", " 1") + record("Tent", "K5", " 0");
+    const std::string keys = "P3\r" + std::string("CNEW.DAT\r") + "A";
+    {
+        TestApp t;
+        t.dir.write("KOFFERIX.DAT", old);
+        t.dir.write("tripcats.dat", categoryFile(7));
+        t.terminal.type(keys + "Map\r");
+        t.run();
+        EXPECT_EQ(t.trimmedRow(5), at(22, "The current data file is:  NEW.DAT"));
+        EXPECT_EQ(t.trimmedRow(6), at(29, "and contains   2 items"));
+        EXPECT_EQ(listRows(t)[0], listRow(entry(1), entry(5)));
+        EXPECT_EQ(listRows(t)[3], listRow(entry(4)));
+        EXPECT_EQ(t.app.state.categoryCount, 7.0F) << "the category file is not read again";
+    }
+    TestApp t;
+    t.dir.write("KOFFERIX.DAT", old);
+    t.dir.write("tripcats.dat", categoryFile(7));
+    t.terminal.type(keys + item("Map", "k2", "1") + "X\r");
+    t.run();
+    EXPECT_EQ(t.dir.read("NEW.DAT"),
+              record("Socks", "K1", " 1") + record("Map", "K2", " 1") + record("Tent", "K5", " 0"));
+    EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), old);
+    EXPECT_FALSE(t.dir.exists("kofferix.err"));
+}
+
 TEST(AddItemsScreen, MissingCategoryFileKeepsTheLoadedItems) {
     TestApp t;
     t.dir.write("KOFFERIX.DAT", record("Socks", "C", " 1") + record("Tent", "G", " 0"));
