@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -245,21 +246,31 @@ PosixFileSystem::PosixFileSystem(std::filesystem::path baseDirectory, SystemCall
     : m_base(std::move(baseDirectory)), m_calls(calls), m_tempSerial(std::random_device{}()) {}
 
 std::string PosixFileSystem::locate(const std::string& name) const {
-    const std::filesystem::path full = m_base / name;
-    std::string path = full.string();
-    const std::string leaf = full.filename().string();
-    if (leaf.empty() || leaf == "." || leaf == "..") return path;
-    struct stat info {};
-    if (m_calls.lstat(path.c_str(), &info) == 0 || errno != ENOENT) return path;
-    DIR* directory = m_calls.opendir(parentOf(path).c_str());
-    if (directory == nullptr) return path;
-    std::string best;
-    while (const dirent* entry = m_calls.readdir(directory)) {
-        const std::string_view candidate = entry->d_name;
-        if (sameIgnoringCase(candidate, leaf) && (best.empty() || candidate < best)) best = candidate;
+    const std::filesystem::path given(name);
+    std::filesystem::path path = given.is_absolute() ? given.root_path() : m_base;
+    const std::filesystem::path parts = given.relative_path();
+    for (auto part = parts.begin(); part != parts.end(); ++part) {
+        const bool last = std::next(part) == parts.end();
+        path /= *part;
+        const std::string leaf = part->string();
+        if (leaf.empty() || leaf == "." || leaf == "..") continue;
+        struct stat info {};
+        if (m_calls.lstat(path.c_str(), &info) == 0 || errno != ENOENT) continue;
+        // No exact match: the first name in the directory that differs only in case, and that is a
+        // directory where more of the name follows.
+        const std::filesystem::path parent = path.parent_path();
+        DIR* directory = m_calls.opendir(parent.empty() ? "." : parent.c_str());
+        if (directory == nullptr) continue;
+        std::string best;
+        while (const dirent* entry = m_calls.readdir(directory)) {
+            const std::string_view candidate = entry->d_name;
+            if (!sameIgnoringCase(candidate, leaf) || (!best.empty() && candidate >= best)) continue;
+            if (last || isDirectory(m_calls, (parent / candidate).string())) best = candidate;
+        }
+        m_calls.closedir(directory);
+        if (!best.empty()) path.replace_filename(best);
     }
-    m_calls.closedir(directory);
-    return best.empty() ? path : (full.parent_path() / best).string();
+    return path.string();
 }
 
 Opened<InputFile> PosixFileSystem::openForReading(const std::string& name) {

@@ -111,6 +111,28 @@ TEST(ReadField, ScanLimitEndsEvenAFieldThatCollectsNothing) {
     }
 }
 
+TEST(ReadField, FileOfExactlyTheScanLimitIsReadWhole) {
+    // Records padded with spaces after their closing quotes, so that the file is exactly as long as
+    // the scan limit; one byte more is more than a load will scan.
+    const std::string record = "\"a\",\"b\",\"c\"" + std::string(4085, ' ') + "\r\n";
+    const std::string bytes = record + record;
+    const std::size_t scanLimit = bytes.size();
+    for (const std::size_t extra : {std::size_t{0}, std::size_t{1}}) {
+        const std::string file = bytes + std::string(extra, ' ');
+        TextInput input(std::make_unique<testing::MemoryInputFile>(file, 1000), scanLimit);
+        std::vector<std::string> fields;
+        try {
+            while (!atEndOfData(input))
+                fields.push_back(readField(input));
+        } catch (const Failure& failure) {
+            fields.push_back("<" + std::to_string(failure.code) + ">");
+        }
+        std::vector<std::string> expected = {"a", "b", "c", "a", "b", "c"};
+        if (extra > 0) expected.emplace_back("<14>");
+        EXPECT_EQ(fields, expected) << extra << " byte(s) past the limit";
+    }
+}
+
 TEST(WritableValue, LeavesOutWhatCannotBeReadBack) {
     EXPECT_EQ(writableValue("He said \"hi\""), "He said 'hi'");
     EXPECT_EQ(writableValue("a\x1A"

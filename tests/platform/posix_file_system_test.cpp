@@ -86,10 +86,38 @@ TEST(PosixFileSystem, OpeningForReading) {
     EXPECT_EQ(files.openForReading("nodir/missing.dat").error, 76);
     EXPECT_EQ(files.openForReading("plain/missing.dat").error, 76);
     EXPECT_EQ(files.openForReading("sub").error, 75);
-    EXPECT_EQ(files.openForReading("SUB/inner").error, 76)
-        << "only the last part of a name is matched in any case";
+    EXPECT_EQ(files.openForReading("SUB/inner").error, 75) << "a directory, found in any case";
     EXPECT_EQ(files.openForReading(std::string(300, 'n')).error, 64);
     EXPECT_EQ(files.openForReading("").error, 64);
+}
+
+TEST(PosixFileSystem, EveryPartOfANameIsMatchedInAnyCase) {
+    // A name from the command line comes in capitals, directory part and all.
+    testing::TempDir dir;
+    PosixFileSystem files(dir.path());
+    fs::create_directories(dir.path() / "trips" / "Summer");
+    dir.write("trips/Summer/Alps.dat", "alps");
+    dir.write("Trips", "a file that differs only in case is no directory");
+    fs::create_directory(dir.path() / "EXACT");
+    fs::create_directory(dir.path() / "exact");
+
+    Opened<InputFile> opened = files.openForReading("TRIPS/SUMMER/ALPS.DAT");
+    ASSERT_EQ(opened.error, 0);
+    EXPECT_EQ(readAll(*opened.target), "alps");
+    EXPECT_EQ(files.openForReading("TRIPS/WINTER/ALPS.DAT").error, 76);
+
+    Opened<OutputTarget> replaced = files.openForReplacing("TRIPS/SUMMER/NEW.DAT");
+    ASSERT_EQ(replaced.error, 0);
+    EXPECT_EQ(replaced.target->write("new").error, 0);
+    EXPECT_EQ(replaced.target->finish(), 0);
+    EXPECT_EQ(dir.read("trips/Summer/NEW.DAT"), "new");
+
+    EXPECT_EQ(append(files, "TRIPS/SUMMER/KOFFERIX.ERR", "line\r\n"), 0);
+    EXPECT_EQ(dir.read("trips/Summer/KOFFERIX.ERR"), "line\r\n");
+
+    EXPECT_EQ(append(files, "EXACT/log", "x"), 0);
+    EXPECT_TRUE(dir.exists("EXACT/log"));
+    EXPECT_FALSE(dir.exists("exact/log"));
 }
 
 TEST(PosixFileSystem, ReplacementTakesPlaceOnlyWhenFinished) {
