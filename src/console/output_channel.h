@@ -74,7 +74,6 @@ public:
 private:
     std::unique_ptr<OutputTarget> m_file;
     int m_column = 0;
-    bool m_failed = false;
 };
 
 // Applies the fit rule for an item of `text.size()` bytes, then writes it. No line end.

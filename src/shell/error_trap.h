@@ -56,7 +56,7 @@ private:
     bool m_handling = false;
 };
 
-// The text of the error log.
+// The name of the error log.
 inline constexpr const char* kErrorLogName = "kofferix.err";
 
 // Shows a one-line message centred on row 23 in bright white on red, with a beep, for 1.5 s, then
