@@ -43,7 +43,8 @@ bench: deps
 fuzz: deps
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOFFERIX_FUZZ=ON -DKOFFERIX_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	$(FUZZ_BUILD)/fuzz/fuzz_field_reader -max_total_time=$${FUZZ_SECONDS:-30} fuzz/corpus
+	@mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/fuzz/fuzz_field_reader -max_total_time=$${FUZZ_SECONDS:-30} $(FUZZ_BUILD)/corpus fuzz/corpus
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
@@ -52,7 +53,7 @@ format-check:
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 tidy: $(BUILD)/kofferix
-	clang-tidy -p $(BUILD) --quiet $$(git ls-files 'src/*.cpp')
+	git ls-files 'src/*.cpp' | xargs -P $(JOBS) -n 2 clang-tidy -p $(BUILD) --quiet --extra-arg=-Wno-unknown-warning-option
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -33,9 +33,9 @@ public:
 
 private:
     static std::size_t index(int row, int column) {
-        return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+        return static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(column - 1);
     }
-    std::array<Cell, static_cast<std::size_t>(kRows * kColumns)> m_cells{};
+    std::array<Cell, static_cast<std::size_t>(kRows* kColumns)> m_cells{};
 };
 
 // Where the terminal shows the cursor, and how.

@@ -124,4 +124,15 @@ std::string writableValue(std::string_view value) {
     return stored;
 }
 
+std::string quotedRecord(std::initializer_list<std::string_view> values) {
+    std::string record;
+    for (const std::string_view value : values) {
+        if (!record.empty()) record += ',';
+        record += '"';
+        record += writableValue(value);
+        record += '"';
+    }
+    return record;
+}
+
 }  // namespace kofferix

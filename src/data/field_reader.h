@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,9 @@ bool atEndOfData(TextInput& input);
 // The value as the writer stores it between double quotes, so that readField gives it back as
 // stored: each double quote becomes an apostrophe, Ctrl-Z and NUL bytes are left out.
 std::string writableValue(std::string_view value);
+
+// One record as the writer lays it out, without its line end: each value as writableValue makes it,
+// between double quotes, the values separated by commas.
+std::string quotedRecord(std::initializer_list<std::string_view> values);
 
 }  // namespace kofferix

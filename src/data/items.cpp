@@ -35,9 +35,7 @@ void saveItems(App& app, Region region) {
     for (int i = 1; i <= count; ++i) {
         app.trap.step(region, [&] {
             const ItemRecord& record = app.items[i];
-            printLine(console.output(), "\"" + writableValue(record.name) + "\",\"" +
-                                            writableValue(record.categoryCode) + "\",\"" +
-                                            writableValue(record.rateText) + "\"");
+            printLine(console.output(), quotedRecord({record.name, record.categoryCode, record.rateText}));
         });
     }
     app.trap.step(region, [&] { console.closeAllFiles(); });

@@ -1,9 +1,256 @@
 #include "entry/add_items.h"
 
+#include <string>
+#include <string_view>
+
+#include "console/line_editor.h"
+#include "console/textconv.h"
+#include "entry/sort_save.h"
 #include "shell/app.h"
+#include "shell/menu.h"
 
 namespace kofferix {
 
-void addItemsScreen(App& /*app*/, AddItemsStart /*start*/) {}
+namespace {
+constexpr Region kRegion = Region::addItems;
+constexpr int kNameFieldWidth = 25;
+constexpr int kLightShade = 176;
+constexpr int kFirstListRow = 14;
+constexpr int kLastListRow = 23;
+constexpr std::size_t kBlankRowWidth = 79;  // columns 1 to 79: a blank row never reaches the wrap
+
+// A double quote ends a quoted field and a Ctrl-Z ends the data when the file is read back, so an
+// entry holding either could not be stored as typed.
+bool storable(std::string_view entry) {
+    return entry.find('"') == std::string_view::npos && entry.find('\x1A') == std::string_view::npos;
+}
+
+void refuseEntry(App& app) {
+    showNotice(app, " Double quotes and Ctrl-Z cannot be stored ");
+}
+
+// Loads the items and the categories and makes the count of list places even. False when the
+// packing data could not be read whole: then nothing may be entered and saved over it.
+bool loadingPhase(App& app) {
+    Console& console = app.console;
+    auto& trap = app.trap;
+
+    trap.step(kRegion, [&] { titleBanner(app); });
+    trap.step(Region::general, [&] {
+        console.locate(10, 29);
+        console.printLine(" Loading Packing Data ");
+    });
+    trap.step(kRegion, [&] { loadItems(app, kRegion); });
+    if (app.state.itemsLoad == LoadOutcome::cut) {
+        showNotice(app, " The packing data holds more than 200 items ");
+        return false;
+    }
+    if (app.state.itemsLoad == LoadOutcome::unreadable) {
+        showNotice(app, " Data file " + app.state.dataFileName + " cannot be opened ");
+        return false;
+    }
+    trap.step(kRegion, [&] { loadCategories(app, kRegion); });
+    trap.step(kRegion, [&] {
+        const double half = static_cast<double>(app.state.categoryCount) / 2.0;
+        if (half != integerPart(half)) app.state.categoryCount += 1.0F;
+    });
+    return true;
+}
+
+// The fixed part of the entry form.
+void drawForm(App& app) {
+    Console& console = app.console;
+    auto& trap = app.trap;
+    const std::string& fileName = app.state.dataFileName;
+
+    trap.step(kRegion, [&] {
+        console.locate(2, 28);
+        console.setColor(15, 1);
+        console.printLine(" Add Data to Master File ");
+    });
+    trap.step(kRegion, [&] { console.setColor(7, 0); });
+    trap.step(kRegion, [&] {
+        const double centre = 40.0 - static_cast<double>(textLength(fileName) + 28) / 2.0;
+        console.locate(5, roundToInteger(centre));
+    });
+    trap.step(kRegion, [&] {
+        console.setColor(14, 0);
+        console.printText("The current data file is: ");
+    });
+    trap.step(kRegion, [&] {
+        console.setColor(14, 1);
+        console.printLine(" " + fileName + " ");
+    });
+    trap.step(kRegion, [&] {
+        console.locate(6, 29);
+        console.setColor(15, 0);
+        console.printText("and contains ");
+    });
+    trap.step(kRegion, [&] {
+        console.setColor(9, 0);
+        console.printUsing("###", static_cast<double>(app.state.itemCount));
+    });
+    trap.step(kRegion, [&] {
+        console.setColor(15, 0);
+        console.printLine(" items");
+    });
+    trap.step(kRegion, [&] {
+        console.locate(10, 15);
+        console.setColor(15, 0);
+        console.printText("Enter Item Name: " + repeatChar(kNameFieldWidth, kLightShade));
+    });
+    trap.step(kRegion, [&] {
+        console.locate(23, 30);
+        console.setColor(15, 4);
+        console.printLine(" Enter X to Quit ");
+    });
+}
+
+// The codes to choose from, in two columns from row 14. The left column takes the first
+// half, one row more when the count is odd, so that every category stands in the list once.
+void showCategoryList(App& app) {
+    Console& console = app.console;
+    auto& trap = app.trap;
+    const int listed = rowsOf(app.state.categoryCount);
+    const int leftRows = (listed + 1) / 2;
+
+    trap.step(kRegion, [&] { console.setColor(14, 0); });
+    for (int k = 1; k <= leftRows; ++k) {
+        trap.step(kRegion, [&] {
+            const CategoryRecord& left = app.categories[k];
+            console.locate(kFirstListRow - 1 + k, 15);
+            console.printText(left.code);
+            console.printText(" - ");
+            console.printLine(left.title);
+        });
+        trap.step(kRegion, [&] {
+            const int r = leftRows + k;
+            if (r > listed || app.categories[r].code.empty()) return;
+            const CategoryRecord& right = app.categories[r];
+            console.locate(kFirstListRow - 1 + k, 45);
+            console.printText(right.code);
+            console.printText(" - ");
+            console.printLine(right.title);
+        });
+    }
+}
+
+// The category-code prompt and entry: the code as typed, upper-cased.
+std::string readCode(App& app) {
+    Console& console = app.console;
+    std::string code;
+    app.trap.step(kRegion, [&] {
+        console.setColor(15, 0);
+        console.locate(12, 15);
+        console.printText("Enter Category Code: ");
+    });
+    app.trap.step(kRegion, [&] { code = upperCase(readLine(console)); });
+    return code;
+}
+
+// Blanks rows `first` to 23 in the current colours.
+void blankRows(App& app, int first) {
+    for (int row = first; row <= kLastListRow; ++row) {
+        app.trap.step(kRegion, [&] {
+            app.console.locate(row, 1);
+            app.console.printLine(std::string(kBlankRowWidth, ' '));
+        });
+    }
+}
+
+// The number of items needed per day, as text. An interval, or a reciprocal, beyond the
+// single-precision range is logged by the trap and leaves " 0".
+std::string rateTextOf(App& app, const std::string& interval) {
+    std::string rate = numberToText(0.0F);
+    app.trap.step(kRegion, [&] {
+        const float days = toSingle(textToNumber(interval));
+        if (days != 0.0F) rate = numberToText(toSingle(1.0 / static_cast<double>(days)));
+    });
+    return rate;
+}
+
+// One pass of the entry cycle, from the fresh form to the stored item. False when the entry ends.
+bool entryPass(App& app) {
+    Console& console = app.console;
+    auto& trap = app.trap;
+
+    trap.step(kRegion, [&] { titleBanner(app); });
+    drawForm(app);
+    if (rowsOf(app.state.itemCount) >= ItemTable::kCapacity) {
+        showNotice(app, " The packing data is full: 200 items ");
+        return false;
+    }
+
+    std::string name;
+    trap.step(kRegion, [&] {
+        console.setColor(15, 0);
+        console.locate(10, 32);
+        name = readLine(console);
+    });
+    trap.step(kRegion, [&] {
+        console.locate(23, 1);
+        console.printLine(std::string(kBlankRowWidth, ' '));
+    });
+    if (!storable(name)) {
+        refuseEntry(app);
+        return true;  // the same field again, on a fresh form
+    }
+    if (upperCase(name) == "X") return false;
+
+    std::string code;
+    for (;;) {
+        showCategoryList(app);
+        code = readCode(app);
+        if (storable(code)) break;
+        blankRows(app, 12);
+        refuseEntry(app);
+    }
+    trap.step(kRegion, [&] {
+        console.locate(12, 36);
+        console.printLine(code);
+    });
+    blankRows(app, kFirstListRow);
+
+    const double placeholder = static_cast<double>(textLength(name)) + 30.0;
+    trap.step(kRegion, [&] {
+        console.locate(14, 15);
+        console.setColor(15, 0);
+        console.printText("Fresh ");
+    });
+    trap.step(kRegion, [&] {
+        console.setColor(11, 0);
+        console.printText(name);
+    });
+    trap.step(kRegion, [&] {
+        console.setColor(15, 0);
+        console.printLine(" will be needed every  _ days");
+    });
+    trap.step(kRegion, [&] { console.locate(14, roundToInteger(placeholder + 13.0)); });
+    std::string interval;
+    trap.step(kRegion, [&] {
+        console.setColor(15, 0);
+        interval = readLine(console);
+    });
+    const std::string rate = rateTextOf(app, interval);
+
+    trap.step(kRegion, [&] { app.state.itemCount += 1.0F; });
+    trap.step(kRegion, [&] {
+        console.locate(6, 42);
+        console.setColor(9, 0);
+        console.printUsing("###", static_cast<double>(app.state.itemCount));
+    });
+    trap.step(kRegion, [&] { console.setColor(15, 0); });
+    trap.step(kRegion, [&] { app.items[rowsOf(app.state.itemCount)] = ItemRecord{name, code, rate}; });
+    trap.step(kRegion, [&] { console.setColor(7, 0); });
+    return true;
+}
+}  // namespace
+
+void addItemsScreen(App& app, AddItemsStart start) {
+    if (start == AddItemsStart::loading && !loadingPhase(app)) return;
+    while (entryPass(app)) {
+    }
+    sortAndSave(app);
+}
 
 }  // namespace kofferix

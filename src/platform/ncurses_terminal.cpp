@@ -43,7 +43,10 @@ constexpr int kBlockStyle = 2;
 // The string capability `name`, or the empty text when the terminal has none.
 std::string capability(const char* name) {
     const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<const char*>(static_cast<std::intptr_t>(-1))) return {};
+    // The library marks a capability that is not a string with the address -1.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    const auto* notAString = reinterpret_cast<const char*>(static_cast<std::intptr_t>(-1));
+    if (value == nullptr || value == notAString) return {};
     return value;
 }
 

@@ -63,7 +63,11 @@ int followLinks(const SystemCalls& calls, const std::string& path, std::string& 
         if (length < 0) return fileErrorCode(errno, FileOperation::openExisting);
         if (static_cast<std::size_t>(length) >= link.size()) return error::kBadFileName;
         link.resize(static_cast<std::size_t>(length));
-        current = link.front() == '/' ? link : parentOf(current) + "/" + link;
+        if (link.front() == '/') {
+            current = link;
+        } else {
+            current = parentOf(current).append("/").append(link);
+        }
     }
     return fileErrorCode(ELOOP, FileOperation::create);
 }
@@ -242,7 +246,7 @@ PosixFileSystem::PosixFileSystem(std::filesystem::path baseDirectory, SystemCall
 
 std::string PosixFileSystem::locate(const std::string& name) const {
     const std::filesystem::path full = m_base / name;
-    const std::string path = full.string();
+    std::string path = full.string();
     const std::string leaf = full.filename().string();
     if (leaf.empty() || leaf == "." || leaf == "..") return path;
     struct stat info {};

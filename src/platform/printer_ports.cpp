@@ -17,8 +17,6 @@
 
 #include "console/failure.h"
 
-extern char** environ;
-
 namespace kofferix {
 
 namespace {

@@ -11,7 +11,7 @@ namespace kofferix {
 namespace {
 
 constexpr std::size_t kResetCapacity = 512;
-constexpr std::size_t kAltStackSize = 64 * 1024;
+constexpr std::size_t kAltStackSize = std::size_t{64} * 1024;
 
 // What the handlers may touch: plain data, written before the handlers are installed. This is the
 // platform layer's one piece of process-wide state, as a signal handler has no other way to reach it.

@@ -10,6 +10,7 @@
 
 #include "console/textconv.h"
 #include "data/field_reader.h"
+#include "support/error_log.h"
 #include "support/faulty_calls.h"
 #include "support/test_app.h"
 
@@ -18,15 +19,6 @@ namespace {
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
-
-// The log a run writes for the response-3 failures `codes`, at the fake clock's moment.
-std::string logOf(const std::vector<int>& codes) {
-    std::string log;
-    for (const int code : codes)
-        log += "Untrapped Error Code " + numberToText(static_cast<float>(code)) +
-               "  occurred at 08:15:42 on 03-09-2024\r\n";
-    return log;
-}
 
 std::string quotedRecords(int count) {
     std::string bytes;
@@ -77,7 +69,7 @@ TEST(LoadItems, CountingRules) {
         loadItems(t.app, Region::general);
         EXPECT_EQ(t.app.state.itemCount, static_cast<float>(c.count)) << c.what;
         EXPECT_EQ(t.app.state.itemsLoad, LoadOutcome::complete) << c.what;
-        EXPECT_EQ(t.dir.read("kofferix.err"), logOf(c.logged)) << c.what;
+        EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog(c.logged)) << c.what;
         EXPECT_EQ(t.app.console.files().input, nullptr) << c.what;
     }
 }
@@ -165,7 +157,7 @@ TEST(LoadItems, FileThatCannotBeOpenedIsLoggedOnceAndLoadsNothing) {
         t.app.items[1] = {"before", "B", " 1"};
         t.app.state.itemCount = 1;
         loadItems(t.app, Region::addItems);
-        EXPECT_EQ(t.dir.read("kofferix.err"), logOf(c.logged)) << c.what;
+        EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog(c.logged)) << c.what;
         EXPECT_EQ(t.app.state.itemCount, 0.0F) << c.what;
         EXPECT_EQ(t.app.state.itemsLoad, LoadOutcome::unreadable) << c.what;
         EXPECT_EQ(t.app.items[1], (ItemRecord{"before", "B", " 1"})) << c.what;
@@ -178,7 +170,7 @@ TEST(LoadItems, ReadErrorEndsTheLoad) {
     t.dir.write("KOFFERIX.DAT", quotedRecords(3));
     testing::injectedFaults() = {.pathSuffix = "KOFFERIX.DAT", .readError = EIO};
     loadItems(t.app, Region::general);
-    EXPECT_EQ(t.dir.read("kofferix.err"), logOf({57}));
+    EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog({57}));
     EXPECT_EQ(t.app.state.itemCount, 0.0F);
     EXPECT_EQ(t.app.state.itemsLoad, LoadOutcome::unreadable);
 }
@@ -206,7 +198,7 @@ TEST(LoadItems, AnyFileEndsTheLoad) {
         loadItems(t.app, Region::general);
         EXPECT_LE(t.app.state.itemCount, 200.0F) << c.what;
         if (c.bytes != junk) {
-            EXPECT_EQ(t.dir.read("kofferix.err"), logOf({14})) << c.what;
+            EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog({14})) << c.what;
             EXPECT_EQ(t.app.state.itemsLoad, LoadOutcome::unreadable) << c.what;
         }
     }
@@ -233,7 +225,7 @@ TEST(LoadItems, TableHoldsTheFirst200Records) {
         EXPECT_EQ(t.app.state.itemCount, 200.0F) << c.what;
         EXPECT_EQ(t.app.state.itemsLoad, c.outcome) << c.what;
         EXPECT_EQ(t.app.items[200].name, "item 200") << c.what;
-        EXPECT_EQ(t.dir.read("kofferix.err"), logOf(c.logged)) << c.what;
+        EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog(c.logged)) << c.what;
     }
 }
 
@@ -282,7 +274,7 @@ TEST(SaveItems, NoItemsLeaveAnEmptyFile) {
     EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), "");
     loadItems(t.app, Region::addItems);
     EXPECT_EQ(t.app.state.itemCount, 0.0F);
-    EXPECT_EQ(t.dir.read("kofferix.err"), logOf({62}));
+    EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog({62}));
 }
 
 TEST(SaveItems, NeverWritesBeyondTheTable) {
@@ -343,7 +335,7 @@ TEST(SaveItems, FailedSaveLeavesTheOldFileAsItWas) {
         testing::injectedFaults() = c.faults;
         saveItems(t.app, Region::addItems);
         testing::injectedFaults() = {};
-        EXPECT_EQ(t.dir.read("kofferix.err"), logOf(c.logged)) << c.what;
+        EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog(c.logged)) << c.what;
         EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), old) << c.what;
         std::vector<std::string> expected = before;
         expected.push_back("kofferix.err");
@@ -364,7 +356,7 @@ TEST(SaveItems, WriteFailureClosesTheFileForTheRecordsAfterIt) {
     testing::injectedFaults() = {.pathSuffix = ".tmp", .writeError = EIO};
     saveItems(t.app, Region::addItems);
     testing::injectedFaults() = {};
-    EXPECT_EQ(t.dir.read("kofferix.err"), logOf({57, 52}));
+    EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog({57, 52}));
     EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), quotedRecords(1));
     EXPECT_EQ(namesIn(t.dir.path()), (std::vector<std::string>{"KOFFERIX.DAT", "kofferix.err"}));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "packing/printed.h"
+#include "support/error_log.h"
 #include "support/test_app.h"
 
 namespace kofferix {
@@ -24,23 +25,6 @@ std::string record(std::string_view name, std::string_view code, std::string_vie
 
 const std::string kOneItem = record("Socks", "C", " 1");
 const std::string kCategories = "C,Clothes\r\nG,Gear\r\n";
-
-std::vector<std::string> logLines(const testing::TempDir& dir) {
-    std::vector<std::string> lines;
-    const std::string log = dir.read("kofferix.err");
-    std::size_t start = 0;
-    for (std::size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(log.substr(start, end - start));
-    return lines;
-}
-
-int countCode(const std::vector<std::string>& lines, int code) {
-    const std::string mark = "Untrapped Error Code  " + std::to_string(code) + "  occurred";
-    int count = 0;
-    for (const auto& line : lines)
-        count += line.rfind(mark, 0) == 0 ? 1 : 0;
-    return count;
-}
 
 // The report of the one-item file for a trip line and the quantity field it gives.
 std::string oneItemReport(std::string_view tripLine, int column, std::string_view quantity) {
@@ -109,9 +93,9 @@ TEST(PrintScreen, EntryWhoseNumberCannotBeHeldGivesANoDayTrip) {
     t.app.state.tripDays = 9;  // what an earlier visit left
     t.terminal.type("1.5%\r");
     t.runScreen(printListScreen);
-    const std::vector<std::string> log = logLines(t.dir);
+    const std::vector<std::string> log = testing::logLines(t.dir);
     ASSERT_EQ(log.size(), 1U);
-    EXPECT_EQ(countCode(log, 13), 1);
+    EXPECT_EQ(testing::countCode(log, 13), 1);
     EXPECT_EQ(t.dir.read("lpt1.prn"), oneItemReport("0 Day Trip", 35, " -  0"));
 }
 
@@ -164,7 +148,7 @@ TEST(PrintScreen, FirstCategoryMissingPrintsNothing) {
         EXPECT_EQ(t.clock.steady(), std::chrono::milliseconds(1500)) << c.what;
         EXPECT_EQ(t.trimmedRow(16), "") << c.what << ": nothing printed";
         EXPECT_FALSE(t.dir.exists("lpt1.prn")) << c.what;
-        EXPECT_EQ(countCode(logLines(t.dir), 62), c.loggedReads) << c.what;
+        EXPECT_EQ(testing::countCode(testing::logLines(t.dir), 62), c.loggedReads) << c.what;
     }
 }
 
@@ -187,7 +171,7 @@ TEST(PrintScreen, MissingFileIsLoggedAndShownUnderTheScreen) {
             }
         });
         EXPECT_EQ(resumed, Resume::changeFile) << c.what;
-        const std::vector<std::string> log = logLines(t.dir);
+        const std::vector<std::string> log = testing::logLines(t.dir);
         ASSERT_EQ(log.size(), 1U) << c.what;
         EXPECT_EQ(log[0], "Data File Trip.dat not found on drive/subdirectory on 03-09-2024 at 08:15")
             << c.what;
@@ -209,7 +193,7 @@ TEST(PrintScreen, MissingFileLeadsToTheChangeFileScreenWithTheSameName) {
     t.run();
     EXPECT_NE(t.trimmedRow(2).find("Change Data File Name"), std::string::npos);
     EXPECT_NE(t.trimmedRow(10).find(" TRIP.DAT"), std::string::npos);
-    EXPECT_EQ(logLines(t.dir).size(), 1U);
+    EXPECT_EQ(testing::logLines(t.dir).size(), 1U);
 }
 
 TEST(PrintScreen, PrinterThatCannotBeOpenedIsLoggedStepByStepAndTheMenuReturns) {
@@ -219,13 +203,13 @@ TEST(PrintScreen, PrinterThatCannotBeOpenedIsLoggedStepByStepAndTheMenuReturns) 
     std::filesystem::create_directory(t.dir.path() / "lpt1.prn");
     t.terminal.type("P7\r");
     t.run();
-    const std::vector<std::string> log = logLines(t.dir);
+    const std::vector<std::string> log = testing::logLines(t.dir);
     // The heading's four write steps; two rows of left entry, right entry and right quantity (the
     // left lines have no rate); the form feed.
     ASSERT_EQ(log.size(), 1U + 4 + 2 * 3 + 1);
     EXPECT_EQ(log[0], "Untrapped Error Code  68  occurred at 08:15:44 on 03-09-2024")
         << "after the 2 s of the about box";
-    EXPECT_EQ(countCode(log, 52), 4 + 2 * 3 + 1);
+    EXPECT_EQ(testing::countCode(log, 52), 4 + 2 * 3 + 1);
     EXPECT_TRUE(menuShown(t));
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "packing/printed.h"
+#include "support/error_log.h"
 #include "support/test_app.h"
 
 namespace kofferix {
@@ -34,23 +35,6 @@ std::string runReport(TestApp& t, const std::vector<ListLine>& lines, float trip
     t.app.state.tripDays = tripDays;
     t.runScreen(printReport);
     return t.dir.read("lpt1.prn");
-}
-
-std::vector<std::string> logLines(const TempDir& dir) {
-    std::vector<std::string> lines;
-    const std::string log = dir.read("kofferix.err");
-    std::size_t start = 0;
-    for (std::size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(log.substr(start, end - start));
-    return lines;
-}
-
-int countCode(const std::vector<std::string>& lines, int code) {
-    const std::string mark = "Untrapped Error Code  " + std::to_string(code) + "  occurred";
-    int count = 0;
-    for (const auto& line : lines)
-        count += line.rfind(mark, 0) == 0 ? 1 : 0;
-    return count;
 }
 
 TEST(PrintReport, OneItemSharesItsRowWithTheHeadingAndLeavesABareBox) {
@@ -215,10 +199,10 @@ TEST(PrintReport, PrinterThatCannotBeOpenedFailsEveryWriteStep) {
     t.app.state.tripDays = 3;
     t.runScreen(printReport);
 
-    const std::vector<std::string> log = logLines(t.dir);
+    const std::vector<std::string> log = testing::logLines(t.dir);
     ASSERT_EQ(log.size(), 1U + kTwoRowsWriteSteps);
     EXPECT_EQ(log[0], "Untrapped Error Code  68  occurred at 08:15:42 on 03-09-2024");
-    EXPECT_EQ(countCode(log, 52), kTwoRowsWriteSteps);
+    EXPECT_EQ(testing::countCode(log, 52), kTwoRowsWriteSteps);
     EXPECT_EQ(t.trimmedRow(16), std::string(28, ' ') + " Printing Packing List");
     EXPECT_EQ(t.app.console.files().printer, nullptr);
 }
@@ -230,11 +214,11 @@ TEST(PrintReport, WriteTheDeviceRefusesClosesTheChannel) {
     t.app.state.tripDays = 3;
     t.runScreen(printReport);
 
-    const std::vector<std::string> log = logLines(t.dir);
+    const std::vector<std::string> log = testing::logLines(t.dir);
     ASSERT_EQ(log.size(), static_cast<std::size_t>(kTwoRowsWriteSteps));
-    EXPECT_EQ(countCode(log, 27), 1) << "a full device is out of paper";
+    EXPECT_EQ(testing::countCode(log, 27), 1) << "a full device is out of paper";
     EXPECT_EQ(log[0].rfind("Untrapped Error Code  27 ", 0), 0U);
-    EXPECT_EQ(countCode(log, 52), kTwoRowsWriteSteps - 1);
+    EXPECT_EQ(testing::countCode(log, 52), kTwoRowsWriteSteps - 1);
     EXPECT_EQ(t.app.console.files().printer, nullptr);
 }
 
@@ -242,9 +226,9 @@ TEST(PrintReport, QuantityThatCannotBeRoundedSkipsOnlyItsStep) {
     TestApp t;
     const std::string printed =
         runReport(t, {{"*** Gear ***", ""}, {"Tent", " 1E+30"}, {"Rope", " 0"}, {"B", ""}}, 3);
-    const std::vector<std::string> log = logLines(t.dir);
+    const std::vector<std::string> log = testing::logLines(t.dir);
     ASSERT_EQ(log.size(), 1U);
-    EXPECT_EQ(countCode(log, 6), 1);
+    EXPECT_EQ(testing::countCode(log, 6), 1);
     EXPECT_EQ(printed,
               printedReport("3 Day Trip", 35,
                             {printedRow("*** Gear ***", "[ ]  Rope"), printedRow("[ ]  Tent", "[ ]  B")}));

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace kofferix::testing {
@@ -20,7 +19,11 @@ TempDir::~TempDir() {
 
 std::string TempDir::read(std::string_view name) const {
     std::ifstream in(m_path / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    char block[4096];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        bytes.append(block, static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 void TempDir::write(std::string_view name, std::string_view bytes) const {

@@ -1,0 +1,176 @@
+#include "platform/posix_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace kofferix {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(InputFile& file) {
+    std::string bytes;
+    char buffer[5];
+    for (;;) {
+        const TransferResult result = file.read(std::span<char>(buffer, sizeof buffer));
+        EXPECT_EQ(result.error, 0);
+        if (result.count == 0) return bytes;
+        bytes.append(buffer, result.count);
+    }
+}
+
+// Appends `text` to the file `name` as the error log does: open, write, finish.
+int append(PosixFileSystem& files, const std::string& name, std::string_view text) {
+    Opened<OutputTarget> opened = files.openForAppending(name);
+    if (opened.error != 0) return opened.error;
+    const TransferResult written = opened.target->write(text);
+    if (written.error != 0) return written.error;
+    return opened.target->finish();
+}
+
+TEST(FileErrorCode, RefusalsOfTheSystemAsTheProgramsCodes) {
+    struct Case {
+        int systemError;
+        int reading, writingExisting, creating, transfer;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {ENOENT,       53, 76, 76, 76},
+        {ENOTDIR,      76, 76, 76, 76},
+        {ELOOP,        76, 76, 76, 76},
+        {ENAMETOOLONG, 64, 64, 64, 64},
+        {EINVAL,       64, 64, 64, 57},
+        {EILSEQ,       64, 64, 64, 64},
+        {EISDIR,       75, 75, 75, 75},
+        {EACCES,       70, 75, 70, 70},
+        {EPERM,        70, 75, 70, 70},
+        {EROFS,        70, 70, 70, 70},
+        {EBUSY,        70, 70, 70, 70},
+        {ETXTBSY,      70, 70, 70, 70},
+        {ENOSPC,       61, 61, 61, 61},
+        {EDQUOT,       61, 61, 61, 61},
+        {EFBIG,        61, 61, 61, 61},
+        {EIO,          57, 57, 57, 57},
+        {EBADF,        52, 52, 52, 52},
+        {EMFILE,       53, 57, 57, 57},
+        {ENXIO,        53, 57, 57, 57},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(fileErrorCode(c.systemError, FileOperation::openForReading), c.reading) << c.systemError;
+        EXPECT_EQ(fileErrorCode(c.systemError, FileOperation::openExisting), c.writingExisting)
+            << c.systemError;
+        EXPECT_EQ(fileErrorCode(c.systemError, FileOperation::create), c.creating) << c.systemError;
+        EXPECT_EQ(fileErrorCode(c.systemError, FileOperation::transfer), c.transfer) << c.systemError;
+    }
+}
+
+TEST(PosixFileSystem, OpeningForReading) {
+    testing::TempDir dir;
+    PosixFileSystem files(dir.path());
+    fs::create_directories(dir.path() / "sub" / "inner");
+    dir.write("sub/Data.Dat", "sub bytes");
+    dir.write("plain", "x");
+
+    Opened<InputFile> opened = files.openForReading("sub/DATA.DAT");
+    ASSERT_EQ(opened.error, 0);
+    EXPECT_EQ(readAll(*opened.target), "sub bytes");
+
+    EXPECT_EQ(files.openForReading("missing.dat").error, 53);
+    EXPECT_EQ(files.openForReading("nodir/missing.dat").error, 76);
+    EXPECT_EQ(files.openForReading("plain/missing.dat").error, 76);
+    EXPECT_EQ(files.openForReading("sub").error, 75);
+    EXPECT_EQ(files.openForReading("SUB/inner").error, 76)
+        << "only the last part of a name is matched in any case";
+    EXPECT_EQ(files.openForReading(std::string(300, 'n')).error, 64);
+    EXPECT_EQ(files.openForReading("").error, 64);
+}
+
+TEST(PosixFileSystem, ReplacementTakesPlaceOnlyWhenFinished) {
+    testing::TempDir dir;
+    PosixFileSystem files(dir.path());
+    dir.write("data.dat", "old");
+    {
+        Opened<OutputTarget> opened = files.openForReplacing("DATA.DAT");
+        ASSERT_EQ(opened.error, 0);
+        EXPECT_EQ(opened.target->write("new").error, 0);
+        EXPECT_EQ(dir.read("data.dat"), "old");
+        // Given up without finishing: the old file stays and the temporary file goes.
+    }
+    EXPECT_EQ(dir.read("data.dat"), "old");
+    {
+        Opened<OutputTarget> opened = files.openForReplacing("fresh.dat");
+        ASSERT_EQ(opened.error, 0);
+        EXPECT_EQ(opened.target->write("new").error, 0);
+    }
+    EXPECT_FALSE(dir.exists("fresh.dat"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+
+    Opened<OutputTarget> opened = files.openForReplacing("DATA.DAT");
+    ASSERT_EQ(opened.error, 0);
+    EXPECT_EQ(opened.target->write("new").error, 0);
+    EXPECT_EQ(opened.target->finish(), 0);
+    EXPECT_EQ(dir.read("data.dat"), "new");
+    EXPECT_FALSE(dir.exists("DATA.DAT"));
+    EXPECT_EQ(opened.target->write("more").error, 52);
+}
+
+TEST(PosixFileSystem, ReplacingADeviceWritesToIt) {
+    testing::TempDir dir;
+    PosixFileSystem files(dir.path());
+    Opened<OutputTarget> full = files.openForReplacing("/dev/full");
+    ASSERT_EQ(full.error, 0);
+    EXPECT_EQ(full.target->write("bytes").error, 0);
+    EXPECT_EQ(full.target->finish(), 61);
+    Opened<OutputTarget> null = files.openForReplacing("/dev/null");
+    ASSERT_EQ(null.error, 0);
+    EXPECT_EQ(null.target->write("bytes").error, 0);
+    EXPECT_EQ(null.target->finish(), 0);
+}
+
+TEST(PosixFileSystem, AppendingAndTheCtrlZRule) {
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string after;
+    };
+    const std::string early = "old\x1A" + std::string(200, 'x');
+    const std::string late = std::string(200, 'y') + "end\x1A" + "tail\x1A" + "z";
+    const Case cases[] = {
+        {"a new log", "", "line\r\n"},
+        {"behind earlier lines", "one\r\n", "one\r\nline\r\n"},
+        {"over a final Ctrl-Z", "one\r\n\x1A", "one\r\nline\r\n"},
+        {"from the first Ctrl-Z near the end", late, std::string(200, 'y') + "end" + "line\r\n"},
+        {"a Ctrl-Z further back stays", early, early + "line\r\n"},
+    };
+    for (const Case& c : cases) {
+        testing::TempDir dir;
+        PosixFileSystem files(dir.path());
+        if (!c.before.empty()) dir.write("kofferix.err", c.before);
+        EXPECT_EQ(append(files, "kofferix.err", "line\r\n"), 0) << c.what;
+        EXPECT_EQ(dir.read("kofferix.err"), c.after) << c.what;
+    }
+}
+
+TEST(PosixFileSystem, AppendingFindsTheLogInAnyCaseAndRefusesWhatItCannotWrite) {
+    testing::TempDir dir;
+    PosixFileSystem files(dir.path());
+    dir.write("KOFFERIX.ERR", "one\r\n");
+    EXPECT_EQ(append(files, "kofferix.err", "two\r\n"), 0);
+    EXPECT_EQ(dir.read("KOFFERIX.ERR"), "one\r\ntwo\r\n");
+    EXPECT_FALSE(dir.exists("kofferix.err"));
+
+    fs::create_directory(dir.path() / "adir");
+    EXPECT_EQ(append(files, "adir", "x"), 75);
+    EXPECT_EQ(append(files, "nodir/kofferix.err", "x"), 76);
+    EXPECT_EQ(append(files, "/dev/full", "x"), 61);
+}
+
+}  // namespace
+}  // namespace kofferix
