@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -43,6 +44,8 @@ constexpr auto kIdleTime = 10s;
 constexpr std::string_view kAboutMarker = "KOFFERIX.EXE";
 constexpr std::string_view kMenuMarker = "xit KOFFERIX";
 constexpr std::string_view kChangeFileMarker = "Enter the New Data File Name";
+// The keys typed into an entry, one at a time.
+constexpr std::array<std::string_view, 8> kTypedName{"t", "r", "i", "p", ".", "d", "a", "t"};
 
 double millisecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -218,8 +221,9 @@ void programFrames(benchmark::State& state) {
         figures.add("first_frame_ms", firstFrame * 1000.0);
         figures.add("about_bytes", static_cast<double>(run->aboutBytes));
         figures.add("menu_bytes", static_cast<double>(run->menuBytes));
-        // The pause before the menu begins with the about box painted.
-        figures.add("menu_paint_ms", millisecondsBetween(run->aboutEnd, run->menuEnd) - 2000.0);
+        // The 2 s pause before the menu begins once the about box is painted; what is left over is
+        // the menu's painting and the lateness of the wake-up.
+        figures.add("menu_after_pause_ms", millisecondsBetween(run->aboutEnd, run->menuEnd) - 2000.0);
 
         const auto changeFile = pressKey(session, "c", kChangeFileMarker);
         const auto back = changeFile ? pressKey(session, "\r", kMenuMarker) : std::nullopt;
@@ -230,7 +234,7 @@ void programFrames(benchmark::State& state) {
         }
         figures.add("change_file_bytes", changeFile->bytes);
         figures.add("menu_redraw_bytes", back->bytes);
-        for (const std::string_view key : {"t", "r", "i", "p", ".", "d", "a", "t"}) {
+        for (const std::string_view key : kTypedName) {
             const auto echo = pressKey(session, key, {});
             if (!echo) {
                 state.SkipWithError("a typed key was not echoed");
@@ -239,6 +243,7 @@ void programFrames(benchmark::State& state) {
             figures.add("echo_bytes", echo->bytes);
             figures.add("echo_ms", echo->milliseconds);
         }
+        if (state.error_occurred()) break;
         if (!pressKey(session, "\r", kMenuMarker)) {
             state.SkipWithError("the entry did not end at the menu");
             break;
@@ -422,6 +427,7 @@ void dialogFrames(benchmark::State& state) {
             keyBytes += moved->bytes;
             figures.add("key_to_screen_ms", moved->milliseconds);
         }
+        if (state.error_occurred()) break;
         if (const auto rss = residentKilobytes(session->pid())) figures.add("rss_kB", *rss);
         const std::size_t beforeExit = session->output().size();
         session->send("\r");
@@ -442,6 +448,40 @@ BENCHMARK(dialogFrames)
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// Keys echoed by dialog's input box, a one-line entry like the change-file screen's.
+void dialogEcho(benchmark::State& state) {
+    const std::string program = dialogProgram();
+    if (program.empty()) {
+        state.SkipWithError("dialog is not installed");
+        return;
+    }
+    Averages figures;
+    for (auto _ : state) {
+        testing::TempDir dir;
+        auto session = PtySession::spawn({program, "--inputbox", std::string(kChangeFileMarker), "8", "50"},
+                                         terminalOptions(25, dir));
+        if (!session || !awaitFrame(*session, 0, kChangeFileMarker)) {
+            state.SkipWithError("dialog did not show its input box");
+            break;
+        }
+        double milliseconds = 0;
+        for (const std::string_view key : kTypedName) {
+            const auto echo = pressKey(*session, key, {});
+            if (!echo) {
+                state.SkipWithError("a typed key was not echoed");
+                break;
+            }
+            milliseconds += echo->milliseconds;
+            figures.add("echo_bytes", echo->bytes);
+            figures.add("echo_ms", echo->milliseconds);
+        }
+        if (state.error_occurred()) break;
+        state.SetIterationTime(milliseconds / 1000.0 / static_cast<double>(kTypedName.size()));
+    }
+    figures.report(state, {"echo_bytes", "echo_ms"});
+}
+BENCHMARK(dialogEcho)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // CPU ticks used while dialog waits 10 s at its menu, and its end after a hang-up.
 void dialogIdleAndHangUp(benchmark::State& state) {
