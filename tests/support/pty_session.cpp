@@ -87,6 +87,7 @@ bool PtySession::readSome(int timeoutMs) {
     const ssize_t n = read(m_master, buffer, sizeof buffer);
     if (n <= 0) return false;  // EIO: the child's side is closed
     m_output.append(buffer, static_cast<std::size_t>(n));
+    m_lastOutputTime = steady_clock::now();
     return true;
 }
 

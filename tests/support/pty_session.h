@@ -44,6 +44,8 @@ public:
     const std::string& output() const { return m_output; }
     // Reads whatever output arrives within `duration`.
     void drain(std::chrono::milliseconds duration);
+    // When the last output read so far arrived.
+    std::chrono::steady_clock::time_point lastOutputTime() const { return m_lastOutputTime; }
 
     // Changes the window size; the child gets SIGWINCH.
     void resize(int rows, int columns);
@@ -69,6 +71,7 @@ private:
     pid_t m_pid = -1;
     int m_master = -1;
     std::string m_output;
+    std::chrono::steady_clock::time_point m_lastOutputTime{};
     std::optional<int> m_status;
 };
 
