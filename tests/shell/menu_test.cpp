@@ -117,8 +117,12 @@ TEST(MainMenu, ExitClearsTheScreenWithStatusZero) {
         const auto result = t.run();
         EXPECT_TRUE(result.exited) << key;
         EXPECT_EQ(result.status, 0) << key;
-        for (int row = 1; row <= 25; ++row)
+        for (int row = 1; row <= 25; ++row) {
             EXPECT_EQ(t.trimmedRow(row), "") << key << " row " << row;
+            // The cleared screen reaches the terminal too: one without an alternate screen keeps
+            // whatever was painted last.
+            EXPECT_EQ(t.terminal.lastScreen().rowText(row), std::string(80, ' ')) << key << " row " << row;
+        }
     }
 }
 
