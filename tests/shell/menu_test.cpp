@@ -75,6 +75,16 @@ TEST(StartUp, AboutBoxForTwoSecondsThenTheMenuWithTheTailsName) {
     }
 }
 
+TEST(StartUp, ACommandLineTooLongForATextIsLoggedAndTheDefaultNameHolds) {
+    TestApp t({std::string(40000, 'a')});
+    t.run();
+    EXPECT_EQ(t.app.state.commandTail, "");
+    EXPECT_EQ(t.app.state.dataFileName, "KOFFERIX.DAT");
+    EXPECT_EQ(t.dir.read("kofferix.err"), "Untrapped Error Code  5  occurred at 08:15:44 on 03-09-2024\r\n")
+        << "logged after the two seconds of the about box";
+    EXPECT_EQ(t.trimmedRow(6), padded("╔══════════════════════════════════╗", 22));
+}
+
 TEST(MainMenu, DrawsTheBoxWithItsColouredLetters) {
     TestApp t;
     t.run();
