@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/failure.h"
+#include "console/textconv.h"
 
 namespace kofferix {
 
@@ -212,6 +213,7 @@ std::string Console::readCommandTail() const {
     while (start < line.size() && line[start] == ' ')
         ++start;
     std::string tail = line.substr(start);
+    if (tail.size() > static_cast<std::size_t>(kMaxTextLength)) raise(error::kIllegalFunctionCall);
     for (char& c : tail) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }

@@ -92,7 +92,8 @@ public:
     float clockSeconds();
     // The date and time now.
     ClockReading now() { return m_clock.now(); }
-    // The arguments joined by single blanks, leading blanks removed, a to z upper-cased.
+    // The arguments joined by single blanks, leading blanks removed, a to z upper-cased; raises 5
+    // when that is longer than a text can be.
     std::string readCommandTail() const;
 
     // ---- files ---------------------------------------------------------------------------------

@@ -56,6 +56,8 @@ int runProgram(App& app) {
                     const MenuChoice choice = mainMenu(app);
                     if (choice == MenuChoice::exit) {
                         app.trap.step([&] { app.console.clearScreen(); });
+                        // Painted now, so that a terminal without an alternate screen is left blank.
+                        app.console.present();
                         app.trap.step([&] { app.console.closeAllFiles(); });
                         return 0;
                     }

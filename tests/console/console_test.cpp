@@ -388,5 +388,17 @@ TEST(ReadCommandTail, LeadingBlanksGoLettersAreUpperCased) {
     }
 }
 
+TEST(ReadCommandTail, ALineLongerThanATextRaises5) {
+    // The longest text the program holds is 32767 bytes; its lengths and positions are 16-bit.
+    FakeClock clock;
+    FakeTerminal terminal{clock};
+    const Console longest{terminal, clock, {std::string(32765, 'a'), "b"}};
+    EXPECT_EQ(longest.readCommandTail().size(), 32767U);
+    const Console tooLong{terminal, clock, {std::string(32766, 'a'), "b"}};
+    EXPECT_EQ(failureCode([&] { (void)tooLong.readCommandTail(); }), error::kIllegalFunctionCall);
+    const Console leadingBlanks{terminal, clock, {"   " + std::string(32767, 'a')}};
+    EXPECT_EQ(leadingBlanks.readCommandTail().size(), 32767U) << "the blanks removed do not count";
+}
+
 }  // namespace
 }  // namespace kofferix

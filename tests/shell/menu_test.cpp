@@ -75,6 +75,16 @@ TEST(StartUp, AboutBoxForTwoSecondsThenTheMenuWithTheTailsName) {
     }
 }
 
+TEST(StartUp, ACommandLineTooLongForATextIsLoggedAndTheDefaultNameHolds) {
+    TestApp t({std::string(40000, 'a')});
+    t.run();
+    EXPECT_EQ(t.app.state.commandTail, "");
+    EXPECT_EQ(t.app.state.dataFileName, "KOFFERIX.DAT");
+    EXPECT_EQ(t.dir.read("kofferix.err"), "Untrapped Error Code  5  occurred at 08:15:44 on 03-09-2024\r\n")
+        << "logged after the two seconds of the about box";
+    EXPECT_EQ(t.trimmedRow(6), padded("╔══════════════════════════════════╗", 22));
+}
+
 TEST(MainMenu, DrawsTheBoxWithItsColouredLetters) {
     TestApp t;
     t.run();
@@ -117,8 +127,12 @@ TEST(MainMenu, ExitClearsTheScreenWithStatusZero) {
         const auto result = t.run();
         EXPECT_TRUE(result.exited) << key;
         EXPECT_EQ(result.status, 0) << key;
-        for (int row = 1; row <= 25; ++row)
+        for (int row = 1; row <= 25; ++row) {
             EXPECT_EQ(t.trimmedRow(row), "") << key << " row " << row;
+            // The cleared screen reaches the terminal too: one without an alternate screen keeps
+            // whatever was painted last.
+            EXPECT_EQ(t.terminal.lastScreen().rowText(row), std::string(80, ' ')) << key << " row " << row;
+        }
     }
 }
 
