@@ -11,6 +11,7 @@ namespace kofferix {
 namespace {
 constexpr int kLastTextRow = 24;  // rows 1 to 24 scroll; row 25 never does
 constexpr int kTabWidth = 8;
+constexpr const char* kTerminalLost = "kofferix: the terminal went away or the program was told to end";
 
 std::string joinArguments(const std::vector<std::string>& arguments) {
     std::string line;
@@ -133,14 +134,14 @@ void Console::takeInput(std::optional<std::chrono::milliseconds> wait) {
     if (!event) return;
     if (event->kind == InputEvent::Kind::hangUp) {
         closeAllFilesQuietly();
-        throw ProgramExit{1, "KOFFERIX: the terminal went away"};
+        throw ProgramExit{1, kTerminalLost};
     }
     m_keys.push_back(std::move(*event));
     // Take whatever else has arrived as well, so that the queue keeps the order of typing.
     while (auto more = m_terminal.readInput(std::chrono::milliseconds{0})) {
         if (more->kind == InputEvent::Kind::hangUp) {
             closeAllFilesQuietly();
-            throw ProgramExit{1, "KOFFERIX: the terminal went away"};
+            throw ProgramExit{1, kTerminalLost};
         }
         m_keys.push_back(std::move(*more));
     }

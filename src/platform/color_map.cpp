@@ -16,7 +16,7 @@ ColorMode colorModeFor(int colors, int pairs) {
 int pairCountOf(ColorMode mode) {
     switch (mode) {
         case ColorMode::sixteen:
-            return 128;
+            return kLightGreyOnBlackPair + 1;
         case ColorMode::eight:
             return 64;
         case ColorMode::none:
@@ -31,6 +31,7 @@ short pairNumberOf(int ansiForeground, int ansiBackground) {
 }
 
 PairColors colorsOfPair(short pair) {
+    if (pair == kLightGreyOnBlackPair) return {7, 0};
     const int bright = pair >= 64 ? 8 : 0;
     const int rest = pair & 63;
     return {static_cast<short>(bright + 7 - rest / 8), static_cast<short>(rest % 8)};
@@ -44,6 +45,7 @@ CellStyle cellStyleOf(std::uint8_t attr, ColorMode mode) {
     switch (mode) {
         case ColorMode::sixteen:
             style.pair = pairNumberOf(ansiColorOf(foreground), ansiColorOf(background));
+            if (style.pair == 0) style.pair = kLightGreyOnBlackPair;
             break;
         case ColorMode::eight:
             style.pair = pairNumberOf(ansiColorOf(foreground & 7), ansiColorOf(background));

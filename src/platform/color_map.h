@@ -26,6 +26,11 @@ struct PairColors {
     friend bool operator==(const PairColors&, const PairColors&) = default;
 };
 
+// With 16 colours, pair 0 is the terminal's own default colours, so that the reset the library sends
+// after every update is short, and light grey on black has a pair of its own. With 8 colours there
+// is no pair to spare: pair 0 itself is light grey on black.
+inline constexpr short kLightGreyOnBlackPair = 128;
+
 // The ANSI colour number (0-15) of a palette index (0-15).
 int ansiColorOf(int paletteIndex);
 

@@ -318,8 +318,12 @@ NcursesTerminal::Opened NcursesTerminal::open() {
 
     if (has_colors()) {
         start_color();
-        assume_default_colors(COLOR_WHITE, COLOR_BLACK);  // pair 0 is light grey on black
         impl->colorMode = colorModeFor(COLORS, COLOR_PAIRS);
+        if (impl->colorMode == ColorMode::sixteen) {
+            use_default_colors();  // pair 0 stays the terminal's own colours; see kLightGreyOnBlackPair
+        } else {
+            assume_default_colors(COLOR_WHITE, COLOR_BLACK);  // pair 0 is light grey on black
+        }
         for (int pair = 1; pair < pairCountOf(impl->colorMode); ++pair) {
             const PairColors colors = colorsOfPair(static_cast<short>(pair));
             init_pair(static_cast<short>(pair), colors.foreground, colors.background);

@@ -86,6 +86,7 @@ void ErrorTrap::failInsideTrap(int code) {
     const std::string message{errorMessage(code)};
     if (console.cursorColumn() != 1) console.lineEnd();
     console.printLine(message);
+    console.present();  // seen before the terminal is given back
     console.closeAllFilesQuietly();
     throw ProgramExit{1, message};
 }

@@ -24,6 +24,7 @@ TEST(ColorMap, PairsAreDistinctAndLightGreyOnBlackIsPairZero) {
             EXPECT_TRUE(pairs.insert(pair).second) << fg << " on " << bg;
             EXPECT_EQ(colorsOfPair(pair), (PairColors{fg, bg})) << "pair " << pair;
         }
+    EXPECT_EQ(colorsOfPair(kLightGreyOnBlackPair), (PairColors{7, 0}));
 }
 
 TEST(ColorMap, CellStylesPerMode) {
@@ -33,7 +34,8 @@ TEST(ColorMap, CellStylesPerMode) {
         CellStyle style;
     };
     const Case cases[] = {
-        {0x07, ColorMode::sixteen, {0, false, false, false}},
+        {0x07, ColorMode::sixteen, {kLightGreyOnBlackPair, false, false, false}},  // pair 0: the default
+        {0x07, ColorMode::eight, {0, false, false, false}},
         {0x1E, ColorMode::sixteen, {pairNumberOf(11, 4), false, false, false}},  // yellow on blue
         {0x1E, ColorMode::eight, {pairNumberOf(3, 4), true, false, false}},      // brown, bold
         {0x0F, ColorMode::eight, {0, true, false, false}},                       // white: grey, bold
@@ -53,6 +55,7 @@ TEST(ColorMap, CellStylesPerMode) {
 TEST(ColorMap, ModeFollowsWhatTheTerminalOffers) {
     EXPECT_EQ(colorModeFor(256, 65536), ColorMode::sixteen);
     EXPECT_EQ(colorModeFor(16, 256), ColorMode::sixteen);
+    EXPECT_EQ(colorModeFor(16, 128), ColorMode::eight);  // no pair left for light grey on black
     EXPECT_EQ(colorModeFor(16, 64), ColorMode::eight);
     EXPECT_EQ(colorModeFor(8, 64), ColorMode::eight);
     EXPECT_EQ(colorModeFor(8, 32), ColorMode::none);
