@@ -87,6 +87,9 @@ void printReport(App& app) {
         console.printLine(" Printing Packing List ");
         console.setColor(7, 0);
     });
+    // The terminal is otherwise painted only while the program waits for keys or time; a printer
+    // may keep each write waiting, and the screen's messages are what stands meanwhile.
+    console.present();
 
     // The heading.
     trap.step([&] {

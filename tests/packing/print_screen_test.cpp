@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -213,6 +214,42 @@ TEST(PrintScreen, PrinterThatCannotBeOpenedIsLoggedStepByStepAndTheMenuReturns) 
     EXPECT_TRUE(menuShown(t));
 }
 
+// A printer that keeps what the terminal showed when the first byte reached it.
+class WatchingPrinter final : public PrinterPorts {
+public:
+    explicit WatchingPrinter(const testing::FakeTerminal& terminal) : m_terminal(terminal) {}
+    Opened<OutputTarget> open(int) override { return {std::make_unique<Target>(*this), 0}; }
+    std::optional<ScreenBuffer> shown;
+
+private:
+    struct Target final : OutputTarget {
+        explicit Target(WatchingPrinter& owner) : m_owner(owner) {}
+        TransferResult write(std::string_view bytes) override {
+            if (!m_owner.shown) m_owner.shown = m_owner.m_terminal.lastScreen();
+            return {bytes.size(), 0};
+        }
+        int finish() override { return 0; }
+        WatchingPrinter& m_owner;
+    };
+    const testing::FakeTerminal& m_terminal;
+};
+
+TEST(PrintScreen, ProgressMessagesAreOnTheTerminalWhileTheReportGoesOut) {
+    // A printer can take its time with every byte: what the user sees meanwhile must be the
+    // screen's messages, not the prompt as it stood when the entry was typed.
+    TestApp t;
+    t.dir.write("KOFFERIX.DAT", kOneItem);
+    t.dir.write("tripcats.dat", kCategories);
+    WatchingPrinter printer(t.terminal);
+    App app(Platform{t.terminal, t.clock, t.files, printer}, {});
+    t.terminal.type("7\r");
+    printListScreen(app);
+    ASSERT_TRUE(printer.shown.has_value());
+    EXPECT_NE(printer.shown->rowText(10).find(" Loading Packing Data "), std::string::npos);
+    EXPECT_NE(printer.shown->rowText(14).find(" Developing Packing List "), std::string::npos);
+    EXPECT_NE(printer.shown->rowText(16).find(" Printing Packing List "), std::string::npos);
+}
+
 TEST(PrintScreen, TwoReportsInOneRun) {
     TestApp t;
     t.dir.write("KOFFERIX.DAT", kOneItem);
@@ -252,8 +289,12 @@ TEST(PrintScreen, DataFileCutAtTheTableIsNamedAndPrintedWhole) {
     t.dir.write("tripcats.dat", kCategories);
     t.terminal.type("1\r");
     t.runScreen(printListScreen);
-    EXPECT_NE(t.terminal.lastScreen().rowText(23).find(" Only the first 200 items were loaded "),
-              std::string::npos);
+    bool noticeShown = false;
+    for (const ScreenBuffer& frame : t.terminal.frames())
+        noticeShown = noticeShown ||
+                      frame.rowText(23).find(" Only the first 200 items were loaded ") != std::string::npos;
+    EXPECT_TRUE(noticeShown);
+    EXPECT_EQ(t.trimmedRow(23), "") << "the notice is gone once the list is developed";
     EXPECT_EQ(t.app.listLineCount, 2 + 200 + 4 * 199);
     const std::string printed = t.dir.read("lpt1.prn");
     EXPECT_NE(printed.find("[ ]  Item 200 -  1"), std::string::npos);
