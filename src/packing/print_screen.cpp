@@ -48,6 +48,11 @@ void printListScreen(App& app) {
     });
     trap.step([&] { showMessage(console, 10, 29, 0, 6, " Loading Packing Data "); });
     loadItems(app, Region::general);
+    if (app.state.itemsLoad == LoadOutcome::unreadable) {
+        // Nothing was loaded: name the file rather than report its items' categories as missing.
+        showNotice(app, " Data file " + app.state.dataFileName + " cannot be opened ");
+        return;
+    }
     if (app.state.itemsLoad == LoadOutcome::cut) showNotice(app, " Only the first 200 items were loaded ");
     trap.step([&] { showMessage(console, 12, 29, 0, 6, " Loading Category List "); });
     loadCategories(app, Region::general);

@@ -302,5 +302,22 @@ TEST(PrintScreen, DataFileCutAtTheTableIsNamedAndPrintedWhole) {
     EXPECT_EQ(printed.substr(printed.size() - 3), "\f\r\n");
 }
 
+TEST(PrintScreen, DataFileThatCannotBeOpenedIsNamedAndNothingIsPrinted) {
+    TestApp t;
+    std::filesystem::create_directory(t.dir.path() / "KOFFERIX.DAT");
+    t.dir.write("tripcats.dat", kCategories);
+    t.terminal.type("7\r");
+    t.runScreen(printListScreen);
+    bool noticeShown = false;
+    for (const ScreenBuffer& frame : t.terminal.frames())
+        noticeShown = noticeShown || frame.rowText(23).find(" Data file KOFFERIX.DAT cannot be opened ") !=
+                                         std::string::npos;
+    EXPECT_TRUE(noticeShown);
+    const auto lines = testing::logLines(t.dir);
+    EXPECT_EQ(testing::countCode(lines, 75), 1);
+    EXPECT_LE(testing::countCode(lines, 52), 1);
+    EXPECT_FALSE(t.dir.exists("lpt1.prn"));
+}
+
 }  // namespace
 }  // namespace kofferix
