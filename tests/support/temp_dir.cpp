@@ -31,6 +31,8 @@ void TempDir::write(std::string_view name, std::string_view bytes) const {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-bool TempDir::exists(std::string_view name) const { return std::filesystem::exists(m_path / name); }
+bool TempDir::exists(std::string_view name) const {
+    return std::filesystem::exists(m_path / name);
+}
 
 }  // namespace kofferix::testing
