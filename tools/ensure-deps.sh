@@ -7,6 +7,17 @@ command -v g++ >/dev/null 2>&1 || missing="$missing g++"
 command -v make >/dev/null 2>&1 || missing="$missing make"
 [ -f /usr/include/ncursesw/curses.h ] || [ -f /usr/include/ncursesw/ncurses.h ] || missing="$missing libncurses-dev"
 [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
+# Extra needs of some targets: `bench` (Google Benchmark) and `fuzz` (clang with libFuzzer).
+for extra in "$@"; do
+    case "$extra" in
+        bench) [ -f /usr/include/benchmark/benchmark.h ] || missing="$missing libbenchmark-dev" ;;
+        fuzz)
+            command -v clang++ >/dev/null 2>&1 || missing="$missing clang"
+            ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
+                missing="$missing libclang-rt-dev"
+            ;;
+    esac
+done
 [ -z "$missing" ] && exit 0
 
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
