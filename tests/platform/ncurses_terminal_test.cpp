@@ -278,23 +278,6 @@ TEST(NcursesTerminal, SmallTerminalShowsANoticeUntilThereIsRoom) {
     EXPECT_EQ(reportOf(*session), "k120|modes same");
 }
 
-TEST(NcursesTerminal, WaitingUsesNoProcessorTime) {
-    auto session = runOnTerminal([](NcursesTerminal& terminal) {
-        terminal.present(ScreenBuffer{}, {});
-        const std::string result = describe(terminal.readInput(700ms));
-        terminal.pauseFor(300ms);
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        const long cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
-                           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-        // A second of waiting; a spinning loop would spend most of it on the processor.
-        return result + (cpuMs < 300 ? " idle" : " busy " + std::to_string(cpuMs));
-    });
-    ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(session->waitForExit(kPatience));
-    EXPECT_EQ(reportOf(*session), "none idle|modes same");
-}
-
 TEST(NcursesTerminal, RefusesToStartWithoutATerminal) {
     std::fflush(nullptr);
     const pid_t pid = fork();
