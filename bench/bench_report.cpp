@@ -8,26 +8,12 @@
 
 #include "packing/develop.h"
 #include "packing/report.h"
-#include "platform/posix_file_system.h"
-#include "platform/printer_ports.h"
 #include "shell/app.h"
-#include "support/fake_clock.h"
-#include "support/fake_terminal.h"
+#include "support/test_app.h"
 
 namespace {
 
 using namespace kofferix;
-
-// A directory of its own for the printer file, removed at the end.
-struct BenchDir {
-    BenchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kofferix-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path = pattern;
-    }
-    ~BenchDir() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
-};
 
 void fillTables(App& app) {
     for (int k = 1; k <= CategoryTable::kCapacity; ++k)
@@ -43,12 +29,9 @@ void fillTables(App& app) {
 }
 
 void developAndPrint(benchmark::State& state) {
-    BenchDir dir;
-    testing::FakeClock clock;
-    testing::FakeTerminal terminal{clock};
-    PosixFileSystem files(dir.path);
-    ConfiguredPrinterPorts printers(PrinterSettings{{"lpt1.prn", "lpt2.prn"}}, dir.path);
-    App app(Platform{terminal, clock, files, printers}, {});
+    testing::TestApp t;
+    App& app = t.app;
+    const testing::TempDir& dir = t.dir;
     fillTables(app);
     for (auto _ : state) {
         const auto count = developList(app.items, rowsOf(app.state.itemCount), app.categories,
@@ -57,22 +40,18 @@ void developAndPrint(benchmark::State& state) {
         printReport(app);
         app.console.closeAllFiles();
         state.PauseTiming();
-        std::filesystem::remove(dir.path / "lpt1.prn");
+        std::filesystem::remove(dir.path() / "lpt1.prn");
         state.ResumeTiming();
     }
-    if (std::filesystem::exists(dir.path / "kofferix.err"))
+    if (std::filesystem::exists(dir.path() / "kofferix.err"))
         state.SkipWithError("a step of the report failed");
 }
 BENCHMARK(developAndPrint)->Unit(benchmark::kMillisecond);
 
 // The development alone, to show how little of the whole it takes.
 void developOnly(benchmark::State& state) {
-    BenchDir dir;
-    testing::FakeClock clock;
-    testing::FakeTerminal terminal{clock};
-    PosixFileSystem files(dir.path);
-    ConfiguredPrinterPorts printers(PrinterSettings{{"lpt1.prn", "lpt2.prn"}}, dir.path);
-    App app(Platform{terminal, clock, files, printers}, {});
+    testing::TestApp t;
+    App& app = t.app;
     fillTables(app);
     for (auto _ : state) {
         const auto count = developList(app.items, rowsOf(app.state.itemCount), app.categories,

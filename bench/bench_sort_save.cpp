@@ -7,26 +7,12 @@
 #include <string>
 
 #include "entry/sort_save.h"
-#include "platform/posix_file_system.h"
-#include "platform/printer_ports.h"
 #include "shell/app.h"
-#include "support/fake_clock.h"
-#include "support/fake_terminal.h"
+#include "support/test_app.h"
 
 namespace {
 
 using namespace kofferix;
-
-// A directory of its own for the data file, removed at the end.
-struct BenchDir {
-    BenchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kofferix-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path = pattern;
-    }
-    ~BenchDir() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
-};
 
 // 200 items in 20 categories, every row out of place: the codes and the names run backwards.
 void fillReversed(ItemTable& items) {
@@ -53,12 +39,9 @@ BENCHMARK(sortOnly)->Unit(benchmark::kMicrosecond);
 
 // The whole sort-and-save step: its two status lines, the sort and the rewriting of the file.
 void sortAndSaveFull(benchmark::State& state) {
-    BenchDir dir;
-    testing::FakeClock clock;
-    testing::FakeTerminal terminal{clock};
-    PosixFileSystem files(dir.path);
-    ConfiguredPrinterPorts printers(PrinterSettings{{"lpt1.prn", "lpt2.prn"}}, dir.path);
-    App app(Platform{terminal, clock, files, printers}, {});
+    testing::TestApp t;
+    App& app = t.app;
+    const testing::TempDir& dir = t.dir;
     ItemTable reversed;
     fillReversed(reversed);
     app.state.itemCount = static_cast<float>(ItemTable::kCapacity);
@@ -68,8 +51,9 @@ void sortAndSaveFull(benchmark::State& state) {
         state.ResumeTiming();
         sortAndSave(app);
     }
-    if (std::filesystem::exists(dir.path / "kofferix.err")) state.SkipWithError("a step of the save failed");
-    if (std::filesystem::file_size(dir.path / "KOFFERIX.DAT") == 0)
+    if (std::filesystem::exists(dir.path() / "kofferix.err"))
+        state.SkipWithError("a step of the save failed");
+    if (std::filesystem::file_size(dir.path() / "KOFFERIX.DAT") == 0)
         state.SkipWithError("nothing was written");
 }
 BENCHMARK(sortAndSaveFull)->Unit(benchmark::kMillisecond);
