@@ -406,17 +406,4 @@ void NcursesTerminal::discardInput() {
     t.pendingBreaks = 0;
 }
 
-void NcursesTerminal::pauseFor(std::chrono::milliseconds duration) {
-    Impl& t = *m_impl;
-    const Clock::time_point deadline = Clock::now() + duration;
-    for (;;) {
-        t.takeSignals();
-        if (t.hungUp || Clock::now() >= deadline) return;
-        // The terminal is watched only for a hang-up (events 0): typed keys stay queued.
-        pollfd fds[2] = {{t.inputFd, 0, 0}, {t.signals->wakeFd(), POLLIN, 0}};
-        const int ready = poll(fds, 2, Impl::pollTimeout(deadline));
-        if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) t.hungUp = true;
-    }
-}
-
 }  // namespace kofferix

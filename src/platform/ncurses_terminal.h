@@ -45,10 +45,6 @@ public:
     // Drops every key typed and not yet read, a pending break included.
     void discardInput() override;
 
-    // Waits `duration` without reading keys (they stay queued), redrawing at once on a resize; returns
-    // early once the terminal has gone away or the program was asked to end.
-    void pauseFor(std::chrono::milliseconds duration);
-
 private:
     struct Impl;
     explicit NcursesTerminal(std::unique_ptr<Impl> impl);

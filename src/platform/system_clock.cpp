@@ -7,8 +7,6 @@
 
 namespace kofferix {
 
-SystemClock::SystemClock(Sleeper sleeper) : m_sleeper(std::move(sleeper)) {}
-
 ClockReading localReading(long long seconds, long nanoseconds) {
     const auto when = static_cast<time_t>(seconds);
     struct tm local {};
@@ -37,10 +35,6 @@ std::chrono::milliseconds SystemClock::steady() {
 
 void SystemClock::sleepFor(std::chrono::milliseconds duration) {
     if (duration.count() <= 0) return;
-    if (m_sleeper) {
-        m_sleeper(duration);
-        return;
-    }
     std::this_thread::sleep_for(duration);
 }
 

@@ -127,7 +127,7 @@ TEST(NcursesTerminal, KeysArriveAsKeyTextsAndWaitInTheQueue) {
         ScreenBuffer screen;
         put(screen, 1, 1, "ready");
         terminal.present(screen, {});
-        terminal.pauseFor(300ms);  // keys typed now must wait in the queue
+        std::this_thread::sleep_for(300ms);  // keys typed now must wait in the queue
         std::string seen;
         for (int row = 2; row <= 24; ++row) {
             const std::string text = describe(terminal.readInput(std::nullopt));
@@ -189,7 +189,7 @@ TEST(NcursesTerminal, InterruptIsBreakAndTerminationIsAHangUpForGood) {
         terminal.present(screen, {});
         const std::string second = describe(terminal.readInput(std::nullopt));
         const std::string third = describe(terminal.readInput(std::nullopt));
-        terminal.pauseFor(60s);  // over at once: the program is to end
+        terminal.readInput(60s);  // over at once: the program is to end
         return first + " " + second + " " + third;
     });
     ASSERT_NE(session, nullptr);

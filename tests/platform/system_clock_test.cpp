@@ -31,13 +31,7 @@ TEST(SystemClock, LocalReadingCarriesHundredths) {
     EXPECT_EQ(r.hundredths, 99);
 }
 
-TEST(SystemClock, WaitsGoToTheGivenSleeper) {
-    std::chrono::milliseconds slept{0};
-    SystemClock clock([&slept](std::chrono::milliseconds d) { slept += d; });
-    clock.sleepFor(std::chrono::milliseconds{1500});
-    clock.sleepFor(std::chrono::milliseconds{-5});
-    EXPECT_EQ(slept.count(), 1500);
-
+TEST(SystemClock, SleepsForTheGivenTime) {
     SystemClock plain;
     const auto before = plain.steady();
     plain.sleepFor(std::chrono::milliseconds{20});
