@@ -46,8 +46,6 @@ void Console::locate(int row, int column) {
 void Console::setColor(int foreground, int background) {
     if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
         raise(error::kIllegalFunctionCall);
-    m_foreground = foreground;
-    m_background = background;
     m_attr =
         static_cast<std::uint8_t>((background % 8) * 16 + (foreground % 16) + (foreground >= 16 ? 128 : 0));
 }

@@ -124,8 +124,6 @@ private:
     ScreenChannel m_screenChannel{*this};
     int m_row = 1;
     int m_column = 1;
-    int m_foreground = 7;
-    int m_background = 0;
     std::uint8_t m_attr = 0x07;
     CursorShape m_cursorShape = CursorShape::hidden;
     std::deque<InputEvent> m_keys;

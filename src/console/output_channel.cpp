@@ -152,10 +152,6 @@ void tabTo(OutputChannel& channel, int column) {
     }
 }
 
-void printNumber(OutputChannel& channel, float value) {
-    printText(channel, numberToText(value) + " ");
-}
-
 void printUsing(OutputChannel& channel, std::string_view format, double value) {
     channel.write(formatUsing(format, value));
 }

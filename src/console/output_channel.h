@@ -88,9 +88,6 @@ void endLine(OutputChannel& channel);
 // Moves the channel to `column` (from 1) by writing blanks, ending the line first when it is passed.
 void tabTo(OutputChannel& channel, int column);
 
-// Writes the number's text and one blank as one item under the fit rule.
-void printNumber(OutputChannel& channel, float value);
-
 // Writes formatUsing(format, value), without the fit rule.
 void printUsing(OutputChannel& channel, std::string_view format, double value);
 

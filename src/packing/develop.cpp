@@ -1,5 +1,8 @@
 #include "packing/develop.h"
 
+#include <string>
+#include <string_view>
+
 #include "console/textconv.h"
 
 namespace kofferix {
@@ -7,6 +10,12 @@ namespace kofferix {
 namespace {
 constexpr const char* kSpacer = " ";
 constexpr const char* kUnknownHeading = "*** UNKNOWN CATEGORY ***";
+
+// Where a development stands between two items: the last line written and the current code.
+struct DevelopPosition {
+    int line = 0;
+    std::string code;
+};
 
 // The heading of the first category whose code matches `code` without regard to the case of a to z.
 std::optional<std::string> headingOf(std::string_view code, const CategoryTable& categories,
@@ -17,6 +26,23 @@ std::optional<std::string> headingOf(std::string_view code, const CategoryTable&
         if (upperCase(category.code) == wanted) return "*** " + category.title + " ***";
     }
     return std::nullopt;
+}
+
+// Between item `item` and the next one: when the next item's code differs from `at.code` byte for
+// byte, writes spacer, spacer, heading and spacer after line `at.line`, advances it by 4 and takes
+// the new code.
+void startNewHeading(const ItemTable& items, int item, const CategoryTable& categories, int categoryCount,
+                     PackingList& list, DevelopPosition& at) {
+    // Whether a heading begins is decided by the codes exactly as stored; which title it shows is
+    // found without regard to case.
+    const std::string& next = items[item + 1].categoryCode;
+    if (next == at.code) return;
+    list[at.line + 1].text = kSpacer;
+    list[at.line + 2].text = kSpacer;
+    at.code = next;
+    list[at.line + 3].text = headingOf(at.code, categories, categoryCount).value_or(kUnknownHeading);
+    list[at.line + 4].text = kSpacer;
+    at.line += 4;
 }
 }  // namespace
 
@@ -39,20 +65,6 @@ std::optional<int> developList(const ItemTable& items, int itemCount, const Cate
         ++at.line;
     }
     return at.line - 1;
-}
-
-void startNewHeading(const ItemTable& items, int item, const CategoryTable& categories, int categoryCount,
-                     PackingList& list, DevelopPosition& at) {
-    // Whether a heading begins is decided by the codes exactly as stored; which title it shows is
-    // found without regard to case.
-    const std::string& next = items[item + 1].categoryCode;
-    if (next == at.code) return;
-    list[at.line + 1].text = kSpacer;
-    list[at.line + 2].text = kSpacer;
-    at.code = next;
-    list[at.line + 3].text = headingOf(at.code, categories, categoryCount).value_or(kUnknownHeading);
-    list[at.line + 4].text = kSpacer;
-    at.line += 4;
 }
 
 }  // namespace kofferix
