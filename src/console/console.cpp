@@ -9,7 +9,6 @@
 namespace kofferix {
 
 namespace {
-constexpr int kLastTextRow = 24;  // rows 1 to 24 scroll; row 25 never does
 constexpr int kTabWidth = 8;
 constexpr const char* kTerminalLost = "kofferix: the terminal went away or the program was told to end";
 
@@ -128,20 +127,15 @@ void Console::present() {
 // ---- keyboard ----------------------------------------------------------------------------------
 
 void Console::takeInput(std::optional<std::chrono::milliseconds> wait) {
-    auto event = m_terminal.readInput(wait);
-    if (!event) return;
-    if (event->kind == InputEvent::Kind::hangUp) {
-        closeAllFilesQuietly();
-        throw ProgramExit{1, kTerminalLost};
-    }
-    m_keys.push_back(std::move(*event));
-    // Take whatever else has arrived as well, so that the queue keeps the order of typing.
-    while (auto more = m_terminal.readInput(std::chrono::milliseconds{0})) {
-        if (more->kind == InputEvent::Kind::hangUp) {
+    // After the first event, whatever else has arrived is taken as well, so that the queue keeps the
+    // order of typing.
+    for (auto event = m_terminal.readInput(wait); event;
+         event = m_terminal.readInput(std::chrono::milliseconds{0})) {
+        if (event->kind == InputEvent::Kind::hangUp) {
             closeAllFilesQuietly();
             throw ProgramExit{1, kTerminalLost};
         }
-        m_keys.push_back(std::move(*more));
+        m_keys.push_back(std::move(*event));
     }
 }
 
@@ -208,15 +202,9 @@ std::string Console::readCommandTail() const {
     std::string line = joinArguments(m_arguments);
     const auto end = line.find_first_of(std::string_view{"\r\0", 2});
     if (end != std::string::npos) line.resize(end);
-    std::size_t start = 0;
-    while (start < line.size() && line[start] == ' ')
-        ++start;
-    std::string tail = line.substr(start);
+    const std::string tail = trimLeft(line);
     if (tail.size() > static_cast<std::size_t>(kMaxTextLength)) raise(error::kIllegalFunctionCall);
-    for (char& c : tail) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return tail;
+    return upperCase(tail);
 }
 
 // ---- files -------------------------------------------------------------------------------------

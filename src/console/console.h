@@ -35,7 +35,10 @@ struct OpenFiles {
 // delivers keys; every failing operation raises its error code and changes nothing.
 class Console {
 public:
+    // The cursor column after a character written in column 80: the next one first ends the line.
     static constexpr int kPendingWrap = 81;
+    // The last row of the text window: rows 1 to 24 scroll, row 25 never does.
+    static constexpr int kLastTextRow = 24;
 
     Console(Terminal& terminal, Clock& clock, std::vector<std::string> arguments = {});
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -13,7 +12,6 @@ namespace kofferix {
 
 namespace {
 
-constexpr int kLastTextRow = 24;  // an echo running past it scrolls rows 1 to 24
 constexpr std::size_t kMaxLength = static_cast<std::size_t>(kMaxLineLength);
 constexpr std::size_t kTabStop = 8;
 constexpr float kBreakPauseSeconds = 0.25f;
@@ -136,11 +134,6 @@ public:
 private:
     Console& m_console;
 };
-
-void writeText(Console& console, std::string_view text) {
-    for (char c : text)
-        console.writeChar(static_cast<std::uint8_t>(c));
-}
 
 // One edit: the line, the edit position, the mode, and where each position of the line stands on
 // the screen since the last echo.
@@ -280,7 +273,8 @@ void LineEditor::echo() {
     m_spots.assign(length + 1, m_start);
     m_console.placeCursor(m_start.row, m_start.column);
     for (std::size_t i = 0; i < cells; ++i) {
-        if (m_console.cursorColumn() == Console::kPendingWrap && m_console.cursorRow() >= kLastTextRow)
+        if (m_console.cursorColumn() == Console::kPendingWrap &&
+            m_console.cursorRow() >= Console::kLastTextRow)
             shiftForScroll();
         m_console.writeChar(static_cast<std::uint8_t>(i < length ? m_line[i] : ' '));
         if (i < length) {
@@ -293,7 +287,7 @@ void LineEditor::echo() {
 
 void LineEditor::shiftForScroll() {
     auto up = [](Spot& spot) {
-        if (spot.row <= kLastTextRow && spot.row > 1) --spot.row;
+        if (spot.row <= Console::kLastTextRow && spot.row > 1) --spot.row;
     };
     up(m_start);
     for (Spot& spot : m_spots)
@@ -310,10 +304,10 @@ void LineEditor::breakOff() {
     m_position = m_line.size();
     placeCursor();
     m_console.discardKeys();
-    writeText(m_console, "*Break*");
+    m_console.screenChannel().write("*Break*");
     m_console.closeAllFilesQuietly();
     m_console.lineEnd();
-    writeText(m_console, "Hit any key to return to system");
+    m_console.screenChannel().write("Hit any key to return to system");
     try {
         m_console.pauseSeconds(kBreakPauseSeconds);
         m_console.discardKeys();

@@ -17,6 +17,14 @@ constexpr int kFileTabWidth = 255;
 bool isPrintable(char byte) {
     return static_cast<unsigned char>(byte) >= 32;
 }
+
+// Finishes a channel's target and lets it go; returns 0 or the error code, and 0 when none is left.
+int finishTarget(std::unique_ptr<OutputTarget>& target) {
+    if (!target) return 0;
+    const int code = target->finish();
+    target.reset();
+    return code;
+}
 }  // namespace
 
 // ---- screen ------------------------------------------------------------------------------------
@@ -82,10 +90,7 @@ void DeviceChannel::endInput() {
 }
 
 int DeviceChannel::close() {
-    if (!m_port) return 0;
-    const int code = m_port->finish();
-    m_port.reset();
-    return code;
+    return finishTarget(m_port);
 }
 
 // ---- text file ---------------------------------------------------------------------------------
@@ -112,10 +117,7 @@ void FileChannel::endLine() {
 }
 
 int FileChannel::close() {
-    if (!m_file) return 0;
-    const int code = m_file->finish();
-    m_file.reset();
-    return code;
+    return finishTarget(m_file);
 }
 
 // ---- write operations --------------------------------------------------------------------------

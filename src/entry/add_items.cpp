@@ -106,6 +106,14 @@ void drawForm(App& app) {
     });
 }
 
+// One entry of the category list: the code, " - " and the title, from `column` of `row`.
+void printCategory(Console& console, const CategoryRecord& category, int row, int column) {
+    console.locate(row, column);
+    console.printText(category.code);
+    console.printText(" - ");
+    console.printLine(category.title);
+}
+
 // The codes to choose from, in two columns from row 14. The left column takes the first
 // half, one row more when the count is odd, so that every category stands in the list once.
 void showCategoryList(App& app) {
@@ -116,21 +124,11 @@ void showCategoryList(App& app) {
 
     trap.step(kRegion, [&] { console.setColor(14, 0); });
     for (int k = 1; k <= leftRows; ++k) {
-        trap.step(kRegion, [&] {
-            const CategoryRecord& left = app.categories[k];
-            console.locate(kFirstListRow - 1 + k, 15);
-            console.printText(left.code);
-            console.printText(" - ");
-            console.printLine(left.title);
-        });
+        trap.step(kRegion, [&] { printCategory(console, app.categories[k], kFirstListRow - 1 + k, 15); });
         trap.step(kRegion, [&] {
             const int r = leftRows + k;
             if (r > listed || app.categories[r].code.empty()) return;
-            const CategoryRecord& right = app.categories[r];
-            console.locate(kFirstListRow - 1 + k, 45);
-            console.printText(right.code);
-            console.printText(" - ");
-            console.printLine(right.title);
+            printCategory(console, app.categories[r], kFirstListRow - 1 + k, 45);
         });
     }
 }

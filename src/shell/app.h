@@ -22,9 +22,12 @@ struct Platform {
     PrinterPorts& printers;
 };
 
+// The packing-data file the program works on when the command line names none.
+inline constexpr const char* kDefaultDataFileName = "KOFFERIX.DAT";
+
 // The program-wide state shared by the screens.
 struct AppState {
-    std::string dataFileName = "KOFFERIX.DAT";
+    std::string dataFileName = kDefaultDataFileName;
     float itemCount = 0;
     float categoryCount = 0;
     float tripDays = 0;

@@ -14,7 +14,7 @@ std::string dataFileNameFromTail(const std::string& tail) {
         const int blank = findText(tail, " ");
         return blank == 0 ? tail : leftPart(tail, blank - 1);
     }
-    return "KOFFERIX.DAT";
+    return kDefaultDataFileName;
 }
 
 namespace {
