@@ -1,6 +1,10 @@
 #include "console/output_channel.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "console/failure.h"

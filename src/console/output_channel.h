@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "platform/file_system.h"
 

@@ -1,8 +1,6 @@
 #include "platform/key_decoder.h"
 
-#include <algorithm>
 #include <array>
-#include <string_view>
 
 #include "console/code_page.h"
 #include "platform/curses_api.h"

@@ -3,7 +3,6 @@
 #include <time.h>
 
 #include <thread>
-#include <utility>
 
 namespace kofferix {
 
