@@ -19,7 +19,7 @@ public:
 
 private:
     static std::size_t slot(int index) {
-        if (index < 1 || index > Capacity) raise(9);
+        if (index < 1 || index > Capacity) raise(error::kSubscriptOutOfRange);
         return static_cast<std::size_t>(index - 1);
     }
     std::array<Row, static_cast<std::size_t>(Capacity)> m_rows{};

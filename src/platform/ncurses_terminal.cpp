@@ -26,7 +26,8 @@
 namespace kofferix {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The input wait keeps its deadline on the steady clock, which never jumps with the wall clock.
+using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kEscapeDelayMs = 25;
 constexpr int kMinimumRows = 24;
@@ -269,9 +270,10 @@ struct NcursesTerminal::Impl {
     }
 
     // Milliseconds left until `deadline` for poll: -1 for no deadline, at least 0 otherwise.
-    static int pollTimeout(const std::optional<Clock::time_point>& deadline) {
+    static int pollTimeout(const std::optional<SteadyClock::time_point>& deadline) {
         if (!deadline) return -1;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(*deadline - SteadyClock::now()).count();
         return static_cast<int>(std::clamp<long long>(left, 0, 24LL * 3600 * 1000));
     }
 };
@@ -355,8 +357,8 @@ void NcursesTerminal::present(const ScreenBuffer& screen, const CursorState& cur
 
 std::optional<InputEvent> NcursesTerminal::readInput(std::optional<std::chrono::milliseconds> wait) {
     Impl& t = *m_impl;
-    std::optional<Clock::time_point> deadline;
-    if (wait) deadline = Clock::now() + std::max(*wait, std::chrono::milliseconds{0});
+    std::optional<SteadyClock::time_point> deadline;
+    if (wait) deadline = SteadyClock::now() + std::max(*wait, std::chrono::milliseconds{0});
     bool inputReported = false;
     for (;;) {
         t.takeSignals();
@@ -381,7 +383,7 @@ std::optional<InputEvent> NcursesTerminal::readInput(std::optional<std::chrono::
         }
 
         const int timeout = Impl::pollTimeout(deadline);
-        if (deadline && timeout == 0 && Clock::now() >= *deadline) return std::nullopt;
+        if (deadline && timeout == 0 && SteadyClock::now() >= *deadline) return std::nullopt;
         pollfd fds[2] = {{t.inputFd, POLLIN, 0}, {t.signals->wakeFd(), POLLIN, 0}};
         const int ready = poll(fds, 2, timeout);
         if (ready < 0) {
