@@ -35,11 +35,13 @@ struct OpenFiles {
 // delivers keys; every failing operation raises its error code and changes nothing.
 class Console {
 public:
-    // The cursor column after a character written in column 80: the next one first ends the line.
+    // The cursor column after a character shown in column 80: the next one shown ends the line first.
     static constexpr int kPendingWrap = 81;
     // The last row of the text window: rows 1 to 24 scroll, row 25 never does.
     static constexpr int kLastTextRow = 24;
 
+    // A console painted on `terminal`, timed by `clock`, with the command line's `arguments`; the
+    // screen starts blank in light grey on black with the cursor at row 1, column 1.
     Console(Terminal& terminal, Clock& clock, std::vector<std::string> arguments = {});
 
     // ---- screen --------------------------------------------------------------------------------
@@ -64,6 +66,7 @@ public:
     std::uint8_t attribute() const { return m_attr; }
     // Sets how the cursor shows while the program waits for a key (hidden outside the line editor).
     void setCursorShape(CursorShape shape) { m_cursorShape = shape; }
+    // The screen model as it stands.
     const ScreenBuffer& screen() const { return m_screen; }
     // Paints the model on the terminal.
     void present();
@@ -100,6 +103,7 @@ public:
     std::string readCommandTail() const;
 
     // ---- files ---------------------------------------------------------------------------------
+    // The files and devices held open, for the operations that open and close them.
     OpenFiles& files() { return m_files; }
     // The printer channel; raises 52 when it is not open.
     DeviceChannel& printer();

@@ -15,6 +15,7 @@ class TextInput {
 public:
     static constexpr std::size_t kScanLimit = std::size_t{16} << 20;
 
+    // Reads `file`, a load of which may scan at most `scanLimit` bytes.
     explicit TextInput(std::unique_ptr<InputFile> file, std::size_t scanLimit = kScanLimit)
         : m_file(std::move(file)), m_scanLimit(scanLimit) {}
 
