@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/failure.h"
+#include "support/failure_code.h"
 #include "support/fake_clock.h"
 #include "support/fake_terminal.h"
 
@@ -30,16 +31,7 @@ private:
     std::string& m_sink;
 };
 
-// The error code the call raises, or 0 when it raises none.
-template <class Call>
-int failureCode(Call&& call) {
-    try {
-        call();
-    } catch (const Failure& failure) {
-        return failure.code;
-    }
-    return 0;
-}
+using testing::failureCode;
 
 class ConsoleTest : public ::testing::Test {
 protected:

@@ -8,20 +8,12 @@
 
 #include "console/failure.h"
 #include "console/textconv.h"
+#include "support/failure_code.h"
 
 namespace kofferix {
 namespace {
 
-// The error code `action` fails with, or 0 when it succeeds.
-template <typename Action>
-int failureCode(Action&& action) {
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.code;
-    }
-    return 0;
-}
+using testing::failureCode;
 
 float oneOver(int n) {
     return 1.0f / static_cast<float>(n);

@@ -7,22 +7,14 @@
 #include <string_view>
 
 #include "console/failure.h"
+#include "support/failure_code.h"
 
 namespace kofferix {
 namespace {
 
 using namespace std::literals;
 
-// The error code `action` fails with, or 0 when it succeeds.
-template <typename Action>
-int failureCode(Action&& action) {
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.code;
-    }
-    return 0;
-}
+using testing::failureCode;
 
 TEST(UpperCase, ChangesOnlyTheLettersAToZ) {
     for (int code = 0; code < 256; ++code) {
