@@ -305,6 +305,10 @@ NcursesTerminal::Opened NcursesTerminal::open() {
     if (impl->screen == nullptr)
         return {nullptr, std::string("kofferix: unknown terminal type \"") + term + "\""};
     set_term(impl->screen);
+    if (capability("cup").empty()) {
+        // Without cursor addressing every frame would land wherever the last one ended.
+        return {nullptr, std::string("kofferix: the terminal type \"") + term + "\" cannot place the cursor"};
+    }
 
     raw();
     noecho();
