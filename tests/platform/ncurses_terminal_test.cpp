@@ -201,6 +201,29 @@ TEST(NcursesTerminal, ControlKeysTheTerminalDescriptionNamesStayTheirCharacters)
     EXPECT_EQ(reportOf(*session), "k26 k8 k0,15|modes same");
 }
 
+TEST(NcursesTerminal, KeepsTheKeypadNumeric) {
+    // The keypad's application mode would send its digits, point and Enter as escape sequences.
+    for (const char* term : {"xterm-256color", "tmux-256color"}) {
+        PtySession::Options options;
+        options.term = term;
+        auto session = runOnTerminal(
+            [](NcursesTerminal& terminal) {
+                ScreenBuffer screen;
+                put(screen, 1, 1, "ready");
+                terminal.present(screen, {});
+                return describe(terminal.readInput(std::nullopt));
+            },
+            options);
+        ASSERT_NE(session, nullptr);
+        ASSERT_TRUE(session->waitForOutput("ready", kPatience)) << term;
+        const auto application = session->output().rfind("\033=");
+        ASSERT_NE(application, std::string::npos) << term << ": the description sets the keypad mode";
+        EXPECT_TRUE(session->waitForOutput("\033>", kPatience, application)) << term;
+        session->send("x");
+        ASSERT_TRUE(session->waitForExit(kPatience)) << term;
+    }
+}
+
 TEST(NcursesTerminal, InterruptIsBreakAndTerminationIsAHangUpForGood) {
     auto session = runOnTerminal([](NcursesTerminal& terminal) {
         ScreenBuffer screen;
