@@ -24,21 +24,34 @@ void loadItems(App& app, Region region) {
     app.state.itemsLoad = result.outcome;
 }
 
-void saveItems(App& app, Region region) {
+bool saveItems(App& app, Region region) {
     Console& console = app.console;
-    app.trap.step(region, [&] {
+    bool saved = true;
+    // Each step goes through the trap as usual; a failure is also noted for the caller.
+    const auto step = [&](auto&& body) {
+        app.trap.step(region, [&] {
+            try {
+                body();
+            } catch (const Failure&) {
+                saved = false;
+                throw;
+            }
+        });
+    };
+    step([&] {
         Opened<OutputTarget> opened = app.platform.files.openForReplacing(app.state.dataFileName);
         if (opened.error != 0) raise(opened.error);
         console.files().output = std::make_unique<FileChannel>(std::move(opened.target));
     });
     const int count = std::min(rowsOf(app.state.itemCount), ItemTable::kCapacity);
     for (int i = 1; i <= count; ++i) {
-        app.trap.step(region, [&] {
+        step([&] {
             const ItemRecord& record = app.items[i];
             printLine(console.output(), quotedRecord({record.name, record.categoryCode, record.rateText}));
         });
     }
-    app.trap.step(region, [&] { console.closeAllFiles(); });
+    step([&] { console.closeAllFiles(); });
+    return saved;
 }
 
 }  // namespace kofferix

@@ -32,7 +32,7 @@ enum class LoadOutcome {
 void loadItems(App& app, Region region);
 
 // Writes rows 1 to itemCount to the packing-data file, replacing it whole only when every byte has
-// been written; ends with all files closed.
-void saveItems(App& app, Region region);
+// been written; ends with all files closed. False when a step failed and the file was left as it was.
+bool saveItems(App& app, Region region);
 
 }  // namespace kofferix

@@ -72,7 +72,10 @@ void sortAndSave(App& app) {
         console.printLine(" Writing Data ");
     });
     trap.step(region, [&] { console.setColor(7, 0); });
-    trap.step(region, [&] { saveItems(app, region); });
+    bool saved = true;
+    trap.step(region, [&] { saved = saveItems(app, region); });
+    // The failures are in the log; the user learns here that the items entered were not kept.
+    if (!saved) showNotice(app, " Data file " + app.state.dataFileName + " could not be written ");
 }
 
 }  // namespace kofferix

@@ -115,6 +115,7 @@ KeyResult KeyDecoder::decodeKeyCode(std::uint32_t code) const {
     const int c = static_cast<int>(code);
     if (c == KEY_BACKSPACE) return keyOf("\b");
     if (c == KEY_ENTER) return keyOf("\r");
+    if (c == KEY_SUSPEND) return keyOf("\x1A");  // the console names Ctrl-Z its suspend key
     for (const auto& entry : kKeyCodes)
         if (entry.code == c) return keyOf(extendedKey(entry.scanCode));
     if (c >= KEY_F(13) && c <= KEY_F(60)) {

@@ -109,6 +109,7 @@ struct NcursesTerminal::Impl {
     std::string blockShape;
     std::string shapeReset;
     CursorShape shapeSent = CursorShape::hidden;
+    std::string numericKeypad;  // sent once, after the first frame has taken the library's set-up out
 
     ~Impl() {
         if (screen != nullptr) {
@@ -161,6 +162,15 @@ struct NcursesTerminal::Impl {
         }
     }
 
+    // Ends a frame: the library's output goes out, then what is written straight behind it.
+    void update() {
+        doupdate();
+        if (!numericKeypad.empty()) {
+            writeDirect(numericKeypad);
+            numericKeypad.clear();
+        }
+    }
+
     void paint() {
         if (hungUp) return;
         if (LINES < kMinimumRows || COLS < kMinimumColumns) {
@@ -173,7 +183,7 @@ struct NcursesTerminal::Impl {
             }
             setVisibility(0);
             wnoutrefresh(stdscr);
-            doupdate();
+            update();
             return;
         }
         if (noticeShown) {
@@ -195,7 +205,7 @@ struct NcursesTerminal::Impl {
         }
         if (!hide) wmove(stdscr, cursor.row - 1, std::clamp(cursor.column, 1, ScreenBuffer::kColumns) - 1);
         wnoutrefresh(stdscr);
-        doupdate();
+        update();
         if (!hide) showCursor();
     }
 
@@ -307,12 +317,19 @@ NcursesTerminal::Opened NcursesTerminal::open() {
     if (impl->screen == nullptr)
         return {nullptr, std::string("kofferix: unknown terminal type \"") + term + "\""};
     set_term(impl->screen);
+    if (capability("cup").empty()) {
+        // Without cursor addressing every frame would land wherever the last one ended.
+        return {nullptr, std::string("kofferix: the terminal type \"") + term + "\" cannot place the cursor"};
+    }
 
     raw();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
+    // The keypad stays numeric: in application mode its digits, point and Enter would arrive as
+    // escape sequences, which no entry takes.
+    if (capability("smkx").find("\033=") != std::string::npos) impl->numericKeypad = "\033>";
     nodelay(stdscr, TRUE);
     scrollok(stdscr, FALSE);
     set_escdelay(kEscapeDelayMs);

@@ -430,6 +430,32 @@ TEST(AddItemsScreen, FileNotReadWholeIsNeitherEnteredNorSaved) {
     }
 }
 
+TEST(AddItemsScreen, SaveThatFailsIsShownBeforeTheMenu) {
+    const std::string notice = "Data file KOFFERIX.DAT could not be written";
+    struct Case {
+        const char* what;
+        testing::InjectedFaults faults;
+        bool told;
+    };
+    const Case cases[] = {
+        {"the disk fills", {.pathSuffix = ".tmp", .writeError = ENOSPC}, true},
+        {"the file cannot be made", {.pathSuffix = ".tmp", .openError = EACCES}, true},
+        {"the replacement fails", {.pathSuffix = ".tmp", .renameError = EACCES}, true},
+        {"all goes well", {}, false},
+    };
+    for (const auto& c : cases) {
+        testing::FaultScope scope;
+        WatchedRun w;
+        w.dir.write("KOFFERIX.DAT", record("Socks", "C", " 1"));
+        testing::injectedFaults() = c.faults;
+        w.keys.type("A" + item("Rope", "G", "1") + "X\r");
+        w.run();
+        EXPECT_EQ(saw(w, notice), c.told) << c.what;
+        EXPECT_NE(w.app.console.screen().rowText(8).find("dd New Items"), std::string::npos)
+            << c.what << ": back at the menu";
+    }
+}
+
 TEST(AddItemsScreen, RefusesWhatTheFileCannotHold) {
     const std::string refused = "Double quotes and Ctrl-Z cannot be stored";
     struct Case {

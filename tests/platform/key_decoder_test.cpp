@@ -68,6 +68,7 @@ TEST(KeyDecoder, ExtendedKeysGiveScanCodes) {
         {KEY_IC, "0,82"},    {KEY_DC, "0,83"},     {KEY_BACKSPACE, "8"}, {KEY_ENTER, "13"},
         {KEY_F(13), "0,84"}, {KEY_F(24), "0,136"}, {KEY_F(25), "0,94"},  {KEY_F(49), "0,104"},
         {KEY_F(37), "bell"}, {KEY_MOUSE, "bell"},  {KEY_SLEFT, "0,75"},  {kCtrlLeftCode, "0,115"},
+        {KEY_SUSPEND, "26"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(decode({code(c.keyCode)}), c.text) << "key code " << c.keyCode;

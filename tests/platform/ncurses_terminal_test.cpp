@@ -179,6 +179,51 @@ TEST(NcursesTerminal, KeysArriveAsKeyTextsAndWaitInTheQueue) {
         "k1|modes same");
 }
 
+TEST(NcursesTerminal, ControlKeysTheTerminalDescriptionNamesStayTheirCharacters) {
+    // The console's description names Ctrl-Z its suspend key and Shift-Tab an Esc sequence.
+    PtySession::Options console;
+    console.term = "linux";
+    auto session = runOnTerminal(
+        [](NcursesTerminal& terminal) {
+            ScreenBuffer screen;
+            put(screen, 1, 1, "ready");
+            terminal.present(screen, {});
+            std::string seen;
+            for (int i = 0; i < 3; ++i)
+                seen += (i ? " " : "") + describe(terminal.readInput(std::nullopt));
+            return seen;
+        },
+        console);
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->waitForOutput("ready", kPatience)) << session->output();
+    session->send("\x1A\x7F\033\t");
+    ASSERT_TRUE(session->waitForExit(kPatience));
+    EXPECT_EQ(reportOf(*session), "k26 k8 k0,15|modes same");
+}
+
+TEST(NcursesTerminal, KeepsTheKeypadNumeric) {
+    // The keypad's application mode would send its digits, point and Enter as escape sequences.
+    for (const char* term : {"xterm-256color", "tmux-256color"}) {
+        PtySession::Options options;
+        options.term = term;
+        auto session = runOnTerminal(
+            [](NcursesTerminal& terminal) {
+                ScreenBuffer screen;
+                put(screen, 1, 1, "ready");
+                terminal.present(screen, {});
+                return describe(terminal.readInput(std::nullopt));
+            },
+            options);
+        ASSERT_NE(session, nullptr);
+        ASSERT_TRUE(session->waitForOutput("ready", kPatience)) << term;
+        const auto application = session->output().rfind("\033=");
+        ASSERT_NE(application, std::string::npos) << term << ": the description sets the keypad mode";
+        EXPECT_TRUE(session->waitForOutput("\033>", kPatience, application)) << term;
+        session->send("x");
+        ASSERT_TRUE(session->waitForExit(kPatience)) << term;
+    }
+}
+
 TEST(NcursesTerminal, InterruptIsBreakAndTerminationIsAHangUpForGood) {
     auto session = runOnTerminal([](NcursesTerminal& terminal) {
         ScreenBuffer screen;
@@ -293,6 +338,28 @@ TEST(NcursesTerminal, RefusesToStartWithoutATerminal) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+TEST(NcursesTerminal, RefusesATerminalThatCannotPlaceItsCursor) {
+    PtySession::Options dumb;
+    dumb.term = "dumb";
+    auto session = PtySession::run(
+        [] {
+            termios before{};
+            tcgetattr(STDIN_FILENO, &before);
+            const auto opened = NcursesTerminal::open();
+            termios after{};
+            tcgetattr(STDIN_FILENO, &after);
+            std::printf("@%s@\r\n", opened.error.c_str());
+            if (opened.terminal) return 1;
+            return sameModes(before, after) ? 0 : 2;
+        },
+        dumb);
+    ASSERT_NE(session, nullptr);
+    const auto status = session->waitForExit(kPatience);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << session->output();
+    EXPECT_NE(reportOf(*session).find("\"dumb\""), std::string::npos) << session->output();
 }
 
 TEST(NcursesTerminal, EveryGlyphTakesOneCell) {
