@@ -10,6 +10,7 @@
 #include "support/failure_code.h"
 #include "support/fake_clock.h"
 #include "support/fake_terminal.h"
+#include "support/screen_rows.h"
 
 namespace kofferix {
 namespace {
@@ -36,13 +37,7 @@ using testing::failureCode;
 class ConsoleTest : public ::testing::Test {
 protected:
     // The row's bytes with trailing blanks removed.
-    std::string row(int number) const {
-        std::string bytes;
-        for (int column = 1; column <= ScreenBuffer::kColumns; ++column)
-            bytes += static_cast<char>(console.screen().at(number, column).code);
-        bytes.erase(bytes.find_last_not_of(' ') + 1);
-        return bytes;
-    }
+    std::string row(int number) const { return kofferix::testing::trimmedRowBytes(console.screen(), number); }
     void expectCursor(int row, int column, const char* what) {
         EXPECT_EQ(console.cursorRow(), row) << what;
         EXPECT_EQ(console.cursorColumn(), column) << what;

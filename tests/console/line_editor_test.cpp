@@ -9,6 +9,7 @@
 #include "console/failure.h"
 #include "support/fake_clock.h"
 #include "support/fake_terminal.h"
+#include "support/screen_rows.h"
 
 namespace kofferix {
 namespace {
@@ -68,13 +69,7 @@ struct Session {
         return readLine(console);
     }
     // The row's bytes with trailing blanks removed.
-    std::string row(int number) const {
-        std::string bytes;
-        for (int column = 1; column <= ScreenBuffer::kColumns; ++column)
-            bytes += static_cast<char>(console.screen().at(number, column).code);
-        bytes.erase(bytes.find_last_not_of(' ') + 1);
-        return bytes;
-    }
+    std::string row(int number) const { return kofferix::testing::trimmedRowBytes(console.screen(), number); }
 
     FakeClock clock;
     FakeTerminal terminal{clock};
