@@ -11,8 +11,8 @@
 #include "console/output_channel.h"
 #include "console/screen_buffer.h"
 #include "console/text_input.h"
-#include "platform/clock.h"
-#include "platform/terminal.h"
+#include "console/clock.h"
+#include "console/terminal.h"
 
 namespace kofferix {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/file_system.h"
+#include "console/file_system.h"
 
 namespace kofferix {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/file_system.h"
+#include "console/file_system.h"
 
 namespace kofferix {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
+#include "console/clock.h"
 
 // Conversions between numbers and text, rounding, formats, date and time texts, and the operations on
 // texts. Texts are byte strings (code page 437) of at most kMaxTextLength bytes. Every failure throws

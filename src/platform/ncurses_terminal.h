@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal.h"
+#include "console/terminal.h"
 
 namespace kofferix {
 

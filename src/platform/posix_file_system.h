@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/file_system.h"
+#include "console/file_system.h"
 #include "platform/system_calls.h"
 
 namespace kofferix {

@@ -7,9 +7,9 @@
 #include "data/categories.h"
 #include "data/items.h"
 #include "packing/packing_list.h"
-#include "platform/clock.h"
-#include "platform/file_system.h"
-#include "platform/terminal.h"
+#include "console/clock.h"
+#include "console/file_system.h"
+#include "console/terminal.h"
 #include "shell/error_trap.h"
 
 namespace kofferix {

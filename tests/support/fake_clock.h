@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/clock.h"
+#include "console/clock.h"
 
 namespace kofferix::testing {
 

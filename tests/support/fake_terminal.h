@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fake_clock.h"
-#include "platform/terminal.h"
+#include "console/terminal.h"
 
 namespace kofferix::testing {
 

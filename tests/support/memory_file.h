@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "console/file_system.h"
 
 namespace kofferix::testing {
 
