@@ -31,8 +31,15 @@ struct Bench {
     void fillTable() {
         for (int i = 1; i <= ItemTable::kCapacity; ++i)
             app.items[i] = {"Item number " + std::to_string(i), "C", " .5"};
-        app.state.itemCount = static_cast<float>(ItemTable::kCapacity);
+        app.items.setCount(ItemTable::kCapacity);
     }
+    void loadItems(Region region) {
+        itemsLoad = kofferix::loadItems(app.console, app.trap, region, app.state.dataFileName, app.items);
+    }
+    void saveItems(Region region) {
+        kofferix::saveItems(app.console, app.trap, region, app.state.dataFileName, app.items);
+    }
+    float itemCount() const { return static_cast<float>(app.items.count()); }
 
     testing::FakeClock clock;
     testing::FakeTerminal terminal{clock};
@@ -40,17 +47,18 @@ struct Bench {
     PosixFileSystem files;
     ConfiguredPrinterPorts printers{PrinterSettings{}};
     App app;
+    LoadOutcome itemsLoad = LoadOutcome::complete;
 };
 
 void loadFullFile(benchmark::State& state) {
     Bench bench;
     bench.fillTable();
-    saveItems(bench.app, Region::general);
+    bench.saveItems(Region::general);
     for (auto _ : state) {
-        loadItems(bench.app, Region::general);
+        bench.loadItems(Region::general);
         benchmark::ClobberMemory();
     }
-    if (bench.app.state.itemCount != 200.0F) state.SkipWithError("the file did not load whole");
+    if (bench.itemCount() != 200.0F) state.SkipWithError("the file did not load whole");
 }
 BENCHMARK(loadFullFile)->Unit(benchmark::kMicrosecond);
 
@@ -58,7 +66,7 @@ void saveFullFile(benchmark::State& state) {
     Bench bench;
     bench.fillTable();
     for (auto _ : state)
-        saveItems(bench.app, Region::general);
+        bench.saveItems(Region::general);
     if (fs::exists(bench.dir / "kofferix.err")) state.SkipWithError("the save failed");
 }
 BENCHMARK(saveFullFile)->Unit(benchmark::kMicrosecond);
@@ -67,10 +75,10 @@ void scanEndlessDeviceToTheLimit(benchmark::State& state) {
     Bench bench;
     bench.app.state.dataFileName = "/dev/zero";
     for (auto _ : state) {
-        loadItems(bench.app, Region::general);
+        bench.loadItems(Region::general);
         benchmark::ClobberMemory();
     }
-    if (bench.app.state.itemsLoad != LoadOutcome::unreadable) state.SkipWithError("the load did not stop");
+    if (bench.itemsLoad != LoadOutcome::unreadable) state.SkipWithError("the load did not stop");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(TextInput::kScanLimit));
 }

@@ -18,13 +18,13 @@ using namespace kofferix;
 void fillTables(App& app) {
     for (int k = 1; k <= CategoryTable::kCapacity; ++k)
         app.categories[k] = CategoryRecord{"C" + std::to_string(k), "Category number " + std::to_string(k)};
-    app.state.categoryCount = CategoryTable::kCapacity;
+    app.categories.setCount(CategoryTable::kCapacity);
     for (int i = 1; i <= ItemTable::kCapacity; ++i) {
         const int category = (i - 1) / 10 + 1;
         app.items[i] = ItemRecord{"Item number " + std::to_string(i), "c" + std::to_string(category),
                                   i % 3 == 0 ? " 0" : " .5"};
     }
-    app.state.itemCount = ItemTable::kCapacity;
+    app.items.setCount(ItemTable::kCapacity);
     app.state.tripDays = 14;
 }
 
@@ -34,10 +34,8 @@ void developAndPrint(benchmark::State& state) {
     const testing::TempDir& dir = t.dir;
     fillTables(app);
     for (auto _ : state) {
-        const auto count = developList(app.items, rowsOf(app.state.itemCount), app.categories,
-                                       rowsOf(app.state.categoryCount), app.list);
-        app.listLineCount = count.value_or(0);
-        printReport(app);
+        developList(app.items, app.categories, app.list);
+        printReport(app.console, app.trap, app.list, app.state);
         app.console.closeAllFiles();
         state.PauseTiming();
         std::filesystem::remove(dir.path() / "lpt1.prn");
@@ -54,8 +52,7 @@ void developOnly(benchmark::State& state) {
     App& app = t.app;
     fillTables(app);
     for (auto _ : state) {
-        const auto count = developList(app.items, rowsOf(app.state.itemCount), app.categories,
-                                       rowsOf(app.state.categoryCount), app.list);
+        const auto count = developList(app.items, app.categories, app.list);
         benchmark::DoNotOptimize(count);
     }
 }

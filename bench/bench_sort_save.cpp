@@ -21,6 +21,7 @@ void fillReversed(ItemTable& items) {
         items[i] = ItemRecord{"Item number " + std::to_string(1000 + rank),
                               "C" + std::to_string(10 + rank / 10), i % 3 == 0 ? " 0" : " .3333333"};
     }
+    items.setCount(ItemTable::kCapacity);
 }
 
 void sortOnly(benchmark::State& state) {
@@ -31,7 +32,7 @@ void sortOnly(benchmark::State& state) {
         state.PauseTiming();
         items = reversed;
         state.ResumeTiming();
-        sortItems(items, static_cast<float>(ItemTable::kCapacity));
+        sortItems(items);
         benchmark::DoNotOptimize(items);
     }
 }
@@ -44,12 +45,11 @@ void sortAndSaveFull(benchmark::State& state) {
     const testing::TempDir& dir = t.dir;
     ItemTable reversed;
     fillReversed(reversed);
-    app.state.itemCount = static_cast<float>(ItemTable::kCapacity);
     for (auto _ : state) {
         state.PauseTiming();
         app.items = reversed;
         state.ResumeTiming();
-        sortAndSave(app);
+        sortAndSave(app.session);
     }
     if (std::filesystem::exists(dir.path() / "kofferix.err"))
         state.SkipWithError("a step of the save failed");

@@ -22,8 +22,12 @@ std::string joinArguments(const std::vector<std::string>& arguments) {
 }
 }  // namespace
 
-Console::Console(Terminal& terminal, Clock& clock, std::vector<std::string> arguments)
-    : m_terminal(terminal), m_clock(clock), m_arguments(std::move(arguments)) {}
+Console::Console(Platform platform, std::vector<std::string> arguments)
+    : m_terminal(platform.terminal),
+      m_clock(platform.clock),
+      m_files(platform.files),
+      m_printers(platform.printers),
+      m_arguments(std::move(arguments)) {}
 
 void Console::clearScreen() {
     for (int row = 1; row <= ScreenBuffer::kRows; ++row) {
@@ -209,19 +213,76 @@ std::string Console::readCommandTail() const {
 
 // ---- files -------------------------------------------------------------------------------------
 
-DeviceChannel& Console::printer() {
-    if (!m_files.printer) raise(error::kBadFileNumber);
-    return *m_files.printer;
+namespace {
+// The opened object, or the refusal raised.
+template <class T>
+std::unique_ptr<T> openedOrRaise(Opened<T> opened) {
+    if (opened.error != 0) raise(opened.error);
+    return std::move(opened.target);
+}
+}  // namespace
+
+void Console::openInput(const std::string& name) {
+    m_input = std::make_unique<TextInput>(openedOrRaise(m_files.openForReading(name)));
 }
 
 TextInput& Console::input() {
-    if (!m_files.input) raise(error::kBadFileNumber);
-    return *m_files.input;
+    if (!m_input) raise(error::kBadFileNumber);
+    return *m_input;
+}
+
+void Console::openOutput(const std::string& name) {
+    m_output = std::make_unique<FileChannel>(openedOrRaise(m_files.openForReplacing(name)));
 }
 
 FileChannel& Console::output() {
-    if (!m_files.output) raise(error::kBadFileNumber);
-    return *m_files.output;
+    if (!m_output) raise(error::kBadFileNumber);
+    return *m_output;
+}
+
+void Console::appendLine(const std::string& name, std::string_view line) {
+    try {
+        m_log = std::make_unique<FileChannel>(openedOrRaise(m_files.openForAppending(name)));
+        kofferix::printLine(*m_log, line);
+        const int closed = m_log->close();
+        m_log.reset();
+        if (closed != 0) raise(closed);
+    } catch (const Failure&) {
+        m_log.reset();
+        throw;
+    }
+}
+
+void Console::openPrinter(int port) {
+    if (m_printer) {
+        const int closed = closePrinter();
+        if (closed != 0) raise(closed);
+    }
+    const auto slot = static_cast<std::size_t>(port - 1);
+    m_printer =
+        std::make_unique<DeviceChannel>(openedOrRaise(m_printers.open(port)), m_printerColumns.at(slot));
+    m_printerPort = port;
+}
+
+DeviceChannel& Console::printer() {
+    if (!m_printer) raise(error::kBadFileNumber);
+    return *m_printer;
+}
+
+int Console::closePrinter() {
+    if (!m_printer) return 0;
+    m_printerColumns.at(static_cast<std::size_t>(m_printerPort - 1)) = m_printer->column();
+    const int code = m_printer->close();
+    m_printer.reset();
+    return code;
+}
+
+void Console::dropPrinter() noexcept {
+    static_cast<void>(closePrinter());
+}
+
+void Console::endPrinterInput() {
+    if (m_printer) m_printer->endInput();
 }
 
 void Console::closeAllFiles() {
@@ -229,13 +290,12 @@ void Console::closeAllFiles() {
     auto keep = [&firstError](int code) {
         if (firstError == 0) firstError = code;
     };
-    m_files.input.reset();
-    if (m_files.output) keep(m_files.output->close());
-    m_files.output.reset();
-    if (m_files.log) keep(m_files.log->close());
-    m_files.log.reset();
-    if (m_files.printer) keep(m_files.printer->close());
-    m_files.printer.reset();
+    m_input.reset();
+    if (m_output) keep(m_output->close());
+    m_output.reset();
+    if (m_log) keep(m_log->close());
+    m_log.reset();
+    keep(closePrinter());
     if (firstError != 0) raise(firstError);
 }
 

@@ -8,11 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "console/clock.h"
+#include "console/file_system.h"
 #include "console/output_channel.h"
 #include "console/screen_buffer.h"
-#include "console/text_input.h"
-#include "console/clock.h"
 #include "console/terminal.h"
+#include "console/text_input.h"
 
 namespace kofferix {
 
@@ -22,17 +23,17 @@ struct Key {
     bool isBreak = false;
 };
 
-// The files and devices the program holds open; closeAllFiles closes them all.
-struct OpenFiles {
-    std::unique_ptr<TextInput> input;        // the data file being loaded
-    std::unique_ptr<FileChannel> output;     // the data file being saved
-    std::unique_ptr<FileChannel> log;        // the error log, open for one line
-    std::unique_ptr<DeviceChannel> printer;  // the printer channel a report leaves open
+// The operating-system services the console runs on; real ones in main, fakes in tests.
+struct Platform {
+    Terminal& terminal;
+    Clock& clock;
+    FileSystem& files;
+    PrinterPorts& printers;
 };
 
 // The text console: a pure model of the 80 x 25 colour screen with its cursor, the keyboard queue,
-// the clock, the command line and the open channels. The terminal only paints the model and
-// delivers keys; every failing operation raises its error code and changes nothing.
+// the clock, the command line and the files and devices it holds open. The terminal only paints the
+// model and delivers keys; every failing operation raises its error code and changes nothing.
 class Console {
 public:
     // The cursor column after a character shown in column 80: the next one shown ends the line first.
@@ -40,9 +41,10 @@ public:
     // The last row of the text window: rows 1 to 24 scroll, row 25 never does.
     static constexpr int kLastTextRow = 24;
 
-    // A console painted on `terminal`, timed by `clock`, with the command line's `arguments`; the
-    // screen starts blank in light grey on black with the cursor at row 1, column 1.
-    Console(Terminal& terminal, Clock& clock, std::vector<std::string> arguments = {});
+    // A console painted on the platform's terminal, timed by its clock, opening its files and printer
+    // ports, with the command line's `arguments`; the screen starts blank in light grey on black with
+    // the cursor at row 1, column 1.
+    explicit Console(Platform platform, std::vector<std::string> arguments = {});
 
     // ---- screen --------------------------------------------------------------------------------
     // Fills the screen with blanks in the current colours; cursor to row 1, column 1.
@@ -103,16 +105,33 @@ public:
     std::string readCommandTail() const;
 
     // ---- files ---------------------------------------------------------------------------------
-    // The files and devices held open, for the operations that open and close them.
-    OpenFiles& files() { return m_files; }
+    // Opens the existing file `name` as the input, in place of any input open; raises the refusal.
+    void openInput(const std::string& name);
+    // The file open for reading; raises 52 when it is not open.
+    TextInput& input();
+    // Whether a file is open for reading.
+    bool inputOpen() const { return m_input != nullptr; }
+    // Opens the file `name` as the output, replaced whole only when it is closed; raises the refusal.
+    void openOutput(const std::string& name);
+    // The file open for writing; raises 52 when it is not open.
+    FileChannel& output();
+    // Whether a file is open for writing.
+    bool outputOpen() const { return m_output != nullptr; }
+    // Appends `line` and a line end to the file `name`, which is open for that line only; raises the
+    // first error met, with the file closed.
+    void appendLine(const std::string& name, std::string_view line);
+    // Opens printer port 1 or 2 as the printer channel. A channel that a report left open is closed
+    // first; a failure of that closing is raised and the port is not opened.
+    void openPrinter(int port);
     // The printer channel; raises 52 when it is not open.
     DeviceChannel& printer();
-    // The data file open for reading; raises 52 when it is not open.
-    TextInput& input();
-    // The data file open for writing; raises 52 when it is not open.
-    FileChannel& output();
-    // The column kept for printer port 1 or 2, which outlives its channels.
-    int& printerColumn(int port) { return m_printerColumns.at(static_cast<std::size_t>(port - 1)); }
+    // Whether the printer channel is open.
+    bool printerOpen() const { return m_printer != nullptr; }
+    // Closes the printer channel after a write it refused; what the port says on closing adds nothing
+    // to that failure and is dropped.
+    void dropPrinter() noexcept;
+    // Tells the printer channel, when one is open, that nothing more will be written.
+    void endPrinterInput();
     // Closes every open file and device, writing out what they hold; raises the first error met
     // after all are closed.
     void closeAllFiles();
@@ -121,11 +140,14 @@ public:
 
 private:
     void scrollTextWindow();
+    int closePrinter();
     void takeInput(std::optional<std::chrono::milliseconds> wait);
     std::optional<InputEvent> nextQueued();
 
     Terminal& m_terminal;
     Clock& m_clock;
+    FileSystem& m_files;
+    PrinterPorts& m_printers;
     std::vector<std::string> m_arguments;
     ScreenBuffer m_screen;
     ScreenChannel m_screenChannel{*this};
@@ -134,8 +156,12 @@ private:
     std::uint8_t m_attr = 0x07;
     CursorShape m_cursorShape = CursorShape::hidden;
     std::deque<InputEvent> m_keys;
-    OpenFiles m_files;
-    std::array<int, 2> m_printerColumns{};
+    std::unique_ptr<TextInput> m_input;        // the data file being loaded
+    std::unique_ptr<FileChannel> m_output;     // the data file being saved
+    std::unique_ptr<FileChannel> m_log;        // the error log, open for one line
+    std::unique_ptr<DeviceChannel> m_printer;  // the printer channel a report leaves open
+    int m_printerPort = 0;                     // the port of m_printer
+    std::array<int, 2> m_printerColumns{};     // each port's column, which outlives its channels
 };
 
 }  // namespace kofferix

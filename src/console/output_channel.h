@@ -38,13 +38,14 @@ private:
     Console& m_console;
 };
 
-// A printer port as a character device: width 80, an automatic CR LF after the 80th printable byte,
-// a line feed after every carriage return, and a column that belongs to the port and so outlives the
-// channel. Each write reaches the port before it returns.
+// A printer port as a character device: width 80, an automatic CR LF after the 80th printable byte
+// and a line feed after every carriage return. The column belongs to the port, not the channel: the
+// channel starts at the column the port was left at, which the console keeps between channels. Each
+// write reaches the port before it returns.
 class DeviceChannel final : public OutputChannel {
 public:
-    DeviceChannel(std::unique_ptr<OutputTarget> port, int& portColumn)
-        : m_port(std::move(port)), m_column(portColumn) {}
+    DeviceChannel(std::unique_ptr<OutputTarget> port, int startColumn)
+        : m_port(std::move(port)), m_column(startColumn) {}
     int width() const override { return 80; }
     int column() const override { return m_column; }
     void write(std::string_view bytes) override;
@@ -57,7 +58,7 @@ public:
 
 private:
     std::unique_ptr<OutputTarget> m_port;
-    int& m_column;
+    int m_column;
 };
 
 // A text file: no width, CR LF line ends, a column of printable bytes since the last carriage return.

@@ -2,21 +2,19 @@
 
 #include "data/field_reader.h"
 #include "data/record_loader.h"
-#include "shell/app.h"
 
 namespace kofferix {
 
-void loadCategories(App& app, Region region) {
-    app.state.categoriesLoad = LoadOutcome::complete;
-    const LoadResult result = loadRecords(app, region, kCategoryFileName, CategoryTable::kCapacity,
-                                          [&app](int row, TextInput& input) {
+LoadOutcome loadCategories(Console& console, StepRunner& steps, Region region, CategoryTable& categories) {
+    const LoadResult result = loadRecords(console, steps, region, kCategoryFileName, CategoryTable::kCapacity,
+                                          [&categories](int row, TextInput& input) {
                                               CategoryRecord spare;
-                                              CategoryRecord& record = row > 0 ? app.categories[row] : spare;
+                                              CategoryRecord& record = row > 0 ? categories[row] : spare;
                                               record.code = readField(input);
                                               record.title = readField(input);
                                           });
-    app.state.categoryCount = static_cast<float>(result.count);
-    app.state.categoriesLoad = result.outcome;
+    categories.setCount(result.count);
+    return result.outcome;
 }
 
 }  // namespace kofferix

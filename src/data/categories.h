@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "console/console.h"
+#include "console/step_runner.h"
+#include "data/load_outcome.h"
 #include "data/table.h"
 
 namespace kofferix {
-
-struct App;
-enum class Region;
 
 // A category: the code items refer to, and the title that heads its items.
 struct CategoryRecord {
@@ -21,9 +21,9 @@ using CategoryTable = FixedTable<CategoryRecord, 20>;
 // The fixed name of the category file.
 inline constexpr const char* kCategoryFileName = "tripcats.dat";
 
-// Reads "tripcats.dat" into the category table from row 1 and sets categoryCount (the first 20
-// records; more are ignored); failures go to the error trap as failures of `region`. Ends with all
-// files closed and sets state.categoriesLoad.
-void loadCategories(App& app, Region region);
+// Reads "tripcats.dat" into `categories` from row 1 and sets their count (the first 20 records;
+// more are ignored); every step runs on `steps` as a step of `region`. Ends with all files closed;
+// returns how the load went.
+LoadOutcome loadCategories(Console& console, StepRunner& steps, Region region, CategoryTable& categories);
 
 }  // namespace kofferix

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "console/console.h"
+#include "console/step_runner.h"
+#include "data/load_outcome.h"
 #include "data/table.h"
 
 namespace kofferix {
-
-struct App;
-enum class Region;
 
 // One thing to pack: its name, its category code and its per-day quantity as text (" .5").
 struct ItemRecord {
@@ -19,20 +19,15 @@ struct ItemRecord {
 
 using ItemTable = FixedTable<ItemRecord, 200>;
 
-// How the last load of a file went, for the screen that asked for it.
-enum class LoadOutcome {
-    complete,    // every record the file holds is in the table
-    cut,         // the file holds more records than the table; the first ones were loaded
-    unreadable,  // the file exists but could not be opened or read; nothing was loaded
-};
+// Reads the packing-data file `name` into `items` from row 1 and sets their count; every step runs
+// on `steps` as a step of `region`. Ends with all files closed; returns how the load went.
+LoadOutcome loadItems(Console& console, StepRunner& steps, Region region, const std::string& name,
+                      ItemTable& items);
 
-// Reads the packing-data file named by dataFileName into the item table from row 1 and sets
-// itemCount; every failure goes to the error trap as a failure of a step in `region`. Ends with
-// all files closed and sets state.itemsLoad.
-void loadItems(App& app, Region region);
-
-// Writes rows 1 to itemCount to the packing-data file, replacing it whole only when every byte has
-// been written; ends with all files closed. False when a step failed and the file was left as it was.
-bool saveItems(App& app, Region region);
+// Writes rows 1 to the count of `items` to the packing-data file `name`, replacing it whole only when
+// every byte has been written; ends with all files closed. False when a step failed and the file was
+// left as it was.
+bool saveItems(Console& console, StepRunner& steps, Region region, const std::string& name,
+               const ItemTable& items);
 
 }  // namespace kofferix

@@ -1,45 +1,20 @@
 #include "data/record_loader.h"
 
-#include <memory>
-
 #include "console/failure.h"
 #include "data/field_reader.h"
-#include "shell/app.h"
 
 namespace kofferix {
 
-namespace {
-// Runs one step through the error trap; returns the error code the step failed with, or 0.
-template <class Body>
-int runStep(App& app, Region region, Body&& body) {
-    int code = 0;
-    app.trap.step(region, [&] {
-        try {
-            body();
-        } catch (const Failure& failure) {
-            code = failure.code;
-            throw;
-        }
-    });
-    return code;
-}
-}  // namespace
-
-LoadResult loadRecords(App& app, Region region, const std::string& name, int capacity,
-                       const std::function<void(int row, TextInput& input)>& readRecord) {
-    Console& console = app.console;
-    runStep(app, region, [&] {
-        Opened<InputFile> opened = app.platform.files.openForReading(name);
-        if (opened.error != 0) raise(opened.error);
-        console.files().input = std::make_unique<TextInput>(std::move(opened.target));
-    });
+LoadResult loadRecords(Console& console, StepRunner& steps, Region region, const std::string& name,
+                       int capacity, const std::function<void(int row, TextInput& input)>& readRecord) {
+    steps.step(region, [&] { console.openInput(name); });
 
     LoadResult result;
     int n = 1;
     bool incomplete = false;
     for (;;) {
         const int row = n <= capacity ? n : 0;
-        const int readError = runStep(app, region, [&] { readRecord(row, console.input()); });
+        const int readError = steps.step(region, [&] { readRecord(row, console.input()); });
         if (readError == error::kInputPastEnd) {
             incomplete = true;
         } else if (readError != 0) {
@@ -52,7 +27,7 @@ LoadResult loadRecords(App& app, Region region, const std::string& name, int cap
             break;
         }
         bool atEnd = false;
-        const int testError = runStep(app, region, [&] { atEnd = atEndOfData(console.input()); });
+        const int testError = steps.step(region, [&] { atEnd = atEndOfData(console.input()); });
         if (testError != 0) {
             result.outcome = LoadOutcome::unreadable;
             break;
@@ -60,7 +35,7 @@ LoadResult loadRecords(App& app, Region region, const std::string& name, int cap
         if (atEnd || incomplete) break;
         ++n;
     }
-    runStep(app, region, [&] { console.closeAllFiles(); });
+    steps.step(region, [&] { console.closeAllFiles(); });
 
     switch (result.outcome) {
         case LoadOutcome::complete:

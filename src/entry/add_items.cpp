@@ -4,10 +4,9 @@
 #include <string_view>
 
 #include "console/line_editor.h"
+#include "console/screen_steps.h"
 #include "console/textconv.h"
 #include "entry/sort_save.h"
-#include "shell/app.h"
-#include "shell/menu.h"
 
 namespace kofferix {
 
@@ -25,50 +24,46 @@ bool storable(std::string_view entry) {
     return entry.find('"') == std::string_view::npos && entry.find('\x1A') == std::string_view::npos;
 }
 
-void refuseEntry(App& app) {
-    showNotice(app, " Double quotes and Ctrl-Z cannot be stored ");
+void refuseEntry(Session& session) {
+    showNotice(session.console, session.steps, " Double quotes and Ctrl-Z cannot be stored ");
 }
 
 // Loads the items and the categories and makes the count of list places even. False when the
 // packing data could not be read whole: then nothing may be entered and saved over it.
-bool loadingPhase(App& app) {
-    Console& console = app.console;
-    auto& trap = app.trap;
+bool loadingPhase(Session& session) {
+    Console& console = session.console;
+    StepRunner& trap = session.steps;
 
-    trap.step(kRegion, [&] { titleBanner(app); });
+    titleBanner(console, trap);
     trap.step(Region::general, [&] {
         console.locate(10, 29);
         console.printLine(" Loading Packing Data ");
     });
-    trap.step(kRegion, [&] { loadItems(app, kRegion); });
-    if (app.state.itemsLoad == LoadOutcome::cut) {
-        showNotice(app, " The packing data holds more than 200 items ");
+    const LoadOutcome itemsLoad =
+        loadItems(console, trap, kRegion, session.state.dataFileName, session.items);
+    if (itemsLoad == LoadOutcome::cut) {
+        showNotice(console, trap, " The packing data holds more than 200 items ");
         return false;
     }
-    if (app.state.itemsLoad == LoadOutcome::unreadable) {
-        showNotice(app, " Data file " + app.state.dataFileName + " cannot be opened ");
+    if (itemsLoad == LoadOutcome::unreadable) {
+        showNotice(console, trap, " Data file " + session.state.dataFileName + " cannot be opened ");
         return false;
     }
-    trap.step(kRegion, [&] { loadCategories(app, kRegion); });
+    loadCategories(console, trap, kRegion, session.categories);
     trap.step(kRegion, [&] {
-        const double half = static_cast<double>(app.state.categoryCount) / 2.0;
-        if (half != integerPart(half)) app.state.categoryCount += 1.0F;
+        CategoryTable& categories = session.categories;
+        if (categories.count() % 2 != 0) categories.setCount(categories.count() + 1);
     });
     return true;
 }
 
 // The fixed part of the entry form.
-void drawForm(App& app) {
-    Console& console = app.console;
-    auto& trap = app.trap;
-    const std::string& fileName = app.state.dataFileName;
+void drawForm(Session& session) {
+    Console& console = session.console;
+    StepRunner& trap = session.steps;
+    const std::string& fileName = session.state.dataFileName;
 
-    trap.step(kRegion, [&] {
-        console.locate(2, 28);
-        console.setColor(15, 1);
-        console.printLine(" Add Data to Master File ");
-    });
-    trap.step(kRegion, [&] { console.setColor(7, 0); });
+    trap.step(kRegion, [&] { showText(console, 2, 28, 15, 1, " Add Data to Master File "); });
     trap.step(kRegion, [&] {
         const double centre = 40.0 - static_cast<double>(textLength(fileName) + 28) / 2.0;
         console.locate(5, roundToInteger(centre));
@@ -88,7 +83,7 @@ void drawForm(App& app) {
     });
     trap.step(kRegion, [&] {
         console.setColor(9, 0);
-        console.printUsing("###", static_cast<double>(app.state.itemCount));
+        console.printUsing("###", session.items.count());
     });
     trap.step(kRegion, [&] {
         console.setColor(15, 0);
@@ -116,51 +111,52 @@ void printCategory(Console& console, const CategoryRecord& category, int row, in
 
 // The codes to choose from, in two columns from row 14. The left column takes the first
 // half, one row more when the count is odd, so that every category stands in the list once.
-void showCategoryList(App& app) {
-    Console& console = app.console;
-    auto& trap = app.trap;
-    const int listed = rowsOf(app.state.categoryCount);
+void showCategoryList(Session& session) {
+    Console& console = session.console;
+    StepRunner& trap = session.steps;
+    const CategoryTable& categories = session.categories;
+    const int listed = categories.count();
     const int leftRows = (listed + 1) / 2;
 
     trap.step(kRegion, [&] { console.setColor(14, 0); });
     for (int k = 1; k <= leftRows; ++k) {
-        trap.step(kRegion, [&] { printCategory(console, app.categories[k], kFirstListRow - 1 + k, 15); });
+        trap.step(kRegion, [&] { printCategory(console, categories[k], kFirstListRow - 1 + k, 15); });
         trap.step(kRegion, [&] {
             const int r = leftRows + k;
-            if (r > listed || app.categories[r].code.empty()) return;
-            printCategory(console, app.categories[r], kFirstListRow - 1 + k, 45);
+            if (r > listed || categories[r].code.empty()) return;
+            printCategory(console, categories[r], kFirstListRow - 1 + k, 45);
         });
     }
 }
 
 // The category-code prompt and entry: the code as typed, upper-cased.
-std::string readCode(App& app) {
-    Console& console = app.console;
+std::string readCode(Session& session) {
+    Console& console = session.console;
     std::string code;
-    app.trap.step(kRegion, [&] {
+    session.steps.step(kRegion, [&] {
         console.setColor(15, 0);
         console.locate(12, 15);
         console.printText("Enter Category Code: ");
     });
-    app.trap.step(kRegion, [&] { code = upperCase(readLine(console)); });
+    session.steps.step(kRegion, [&] { code = upperCase(readLine(console)); });
     return code;
 }
 
 // Blanks rows `first` to 23 in the current colours.
-void blankRows(App& app, int first) {
+void blankRows(Session& session, int first) {
     for (int row = first; row <= kLastListRow; ++row) {
-        app.trap.step(kRegion, [&] {
-            app.console.locate(row, 1);
-            app.console.printLine(std::string(kBlankRowWidth, ' '));
+        session.steps.step(kRegion, [&] {
+            session.console.locate(row, 1);
+            session.console.printLine(std::string(kBlankRowWidth, ' '));
         });
     }
 }
 
 // The number of items needed per day, as text. An interval, or a reciprocal, beyond the
 // single-precision range is logged by the trap and leaves " 0".
-std::string rateTextOf(App& app, const std::string& interval) {
+std::string rateTextOf(StepRunner& steps, const std::string& interval) {
     std::string rate = numberToText(0.0F);
-    app.trap.step(kRegion, [&] {
+    steps.step(kRegion, [&] {
         const float days = toSingle(textToNumber(interval));
         if (days != 0.0F) rate = numberToText(toSingle(1.0 / static_cast<double>(days)));
     });
@@ -168,14 +164,15 @@ std::string rateTextOf(App& app, const std::string& interval) {
 }
 
 // One pass of the entry cycle, from the fresh form to the stored item. False when the entry ends.
-bool entryPass(App& app) {
-    Console& console = app.console;
-    auto& trap = app.trap;
+bool entryPass(Session& session) {
+    Console& console = session.console;
+    StepRunner& trap = session.steps;
+    ItemTable& items = session.items;
 
-    trap.step(kRegion, [&] { titleBanner(app); });
-    drawForm(app);
-    if (rowsOf(app.state.itemCount) >= ItemTable::kCapacity) {
-        showNotice(app, " The packing data is full: 200 items ");
+    titleBanner(console, trap);
+    drawForm(session);
+    if (items.count() >= ItemTable::kCapacity) {
+        showNotice(console, trap, " The packing data is full: 200 items ");
         return false;
     }
 
@@ -190,24 +187,24 @@ bool entryPass(App& app) {
         console.printLine(std::string(kBlankRowWidth, ' '));
     });
     if (!storable(name)) {
-        refuseEntry(app);
+        refuseEntry(session);
         return true;  // the same field again, on a fresh form
     }
     if (upperCase(name) == "X") return false;
 
     std::string code;
     for (;;) {
-        showCategoryList(app);
-        code = readCode(app);
+        showCategoryList(session);
+        code = readCode(session);
         if (storable(code)) break;
-        blankRows(app, 12);
-        refuseEntry(app);
+        blankRows(session, 12);
+        refuseEntry(session);
     }
     trap.step(kRegion, [&] {
         console.locate(12, 36);
         console.printLine(code);
     });
-    blankRows(app, kFirstListRow);
+    blankRows(session, kFirstListRow);
 
     const double placeholder = static_cast<double>(textLength(name)) + 30.0;
     trap.step(kRegion, [&] {
@@ -229,26 +226,26 @@ bool entryPass(App& app) {
         console.setColor(15, 0);
         interval = readLine(console);
     });
-    const std::string rate = rateTextOf(app, interval);
+    const std::string rate = rateTextOf(trap, interval);
 
-    trap.step(kRegion, [&] { app.state.itemCount += 1.0F; });
+    trap.step(kRegion, [&] { items.setCount(items.count() + 1); });
     trap.step(kRegion, [&] {
         console.locate(6, 42);
         console.setColor(9, 0);
-        console.printUsing("###", static_cast<double>(app.state.itemCount));
+        console.printUsing("###", session.items.count());
     });
     trap.step(kRegion, [&] { console.setColor(15, 0); });
-    trap.step(kRegion, [&] { app.items[rowsOf(app.state.itemCount)] = ItemRecord{name, code, rate}; });
+    trap.step(kRegion, [&] { items[items.count()] = ItemRecord{name, code, rate}; });
     trap.step(kRegion, [&] { console.setColor(7, 0); });
     return true;
 }
 }  // namespace
 
-void addItemsScreen(App& app, AddItemsStart start) {
-    if (start == AddItemsStart::loading && !loadingPhase(app)) return;
-    while (entryPass(app)) {
+void addItemsScreen(Session& session, AddItemsStart start) {
+    if (start == AddItemsStart::loading && !loadingPhase(session)) return;
+    while (entryPass(session)) {
     }
-    sortAndSave(app);
+    sortAndSave(session);
 }
 
 }  // namespace kofferix

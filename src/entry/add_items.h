@@ -1,14 +1,14 @@
 #pragma once
 
-namespace kofferix {
+#include "data/app_state.h"
 
-struct App;
+namespace kofferix {
 
 // Where the add-items screen begins: with its loading phase, or straight at the entry cycle (where
 // the error trap goes on when a file is missing while the screen loads).
 enum class AddItemsStart { loading, entryCycle };
 
 // Loads the packing data and categories, takes new items until "X", then sorts and saves them.
-void addItemsScreen(App& app, AddItemsStart start);
+void addItemsScreen(Session& session, AddItemsStart start);
 
 }  // namespace kofferix

@@ -6,14 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "console/screen_steps.h"
 #include "console/textconv.h"
-#include "shell/app.h"
-#include "shell/menu.h"
 
 namespace kofferix {
 
-void sortItems(ItemTable& items, float itemCount) {
-    const int count = std::min(rowsOf(itemCount), ItemTable::kCapacity);
+void sortItems(ItemTable& items) {
+    const int count = std::min(items.count(), ItemTable::kCapacity);
     // The passes exchange pointers to the rows rather than the rows themselves, which is cheaper
     // with two exchanges at a position; the rows move into their places once, at the end.
     std::array<ItemRecord*, ItemTable::kCapacity + 1> row{};
@@ -53,29 +52,19 @@ void sortItems(ItemTable& items, float itemCount) {
         items[k] = std::move(sorted[static_cast<std::size_t>(k - 1)]);
 }
 
-void sortAndSave(App& app) {
-    Console& console = app.console;
-    auto& trap = app.trap;
+void sortAndSave(Session& session) {
+    Console& console = session.console;
+    StepRunner& trap = session.steps;
     const Region region = Region::addItems;
 
-    trap.step(region, [&] { titleBanner(app); });
-    trap.step(region, [&] {
-        console.locate(10, 33);
-        console.setColor(15, 2);
-        console.printLine(" Sorting Data ");
-    });
-    trap.step(region, [&] { console.setColor(7, 0); });
-    trap.step(region, [&] { sortItems(app.items, app.state.itemCount); });
-    trap.step(region, [&] {
-        console.locate(12, 33);
-        console.setColor(15, 6);
-        console.printLine(" Writing Data ");
-    });
-    trap.step(region, [&] { console.setColor(7, 0); });
-    bool saved = true;
-    trap.step(region, [&] { saved = saveItems(app, region); });
+    titleBanner(console, trap);
+    trap.step(region, [&] { showText(console, 10, 33, 15, 2, " Sorting Data "); });
+    trap.step(region, [&] { sortItems(session.items); });
+    trap.step(region, [&] { showText(console, 12, 33, 15, 6, " Writing Data "); });
+    const bool saved = saveItems(console, trap, region, session.state.dataFileName, session.items);
     // The failures are in the log; the user learns here that the items entered were not kept.
-    if (!saved) showNotice(app, " Data file " + app.state.dataFileName + " could not be written ");
+    if (!saved)
+        showNotice(console, trap, " Data file " + session.state.dataFileName + " could not be written ");
 }
 
 }  // namespace kofferix

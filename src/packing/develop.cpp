@@ -46,10 +46,12 @@ void startNewHeading(const ItemTable& items, int item, const CategoryTable& cate
 }
 }  // namespace
 
-std::optional<int> developList(const ItemTable& items, int itemCount, const CategoryTable& categories,
-                               int categoryCount, PackingList& list) {
+std::optional<int> developList(const ItemTable& items, const CategoryTable& categories, PackingList& list) {
+    const int itemCount = items.count();
+    const int categoryCount = categories.count();
     for (int line = 1; line <= PackingList::kCapacity; ++line)
         list[line] = ListLine{};
+    list.setCount(0);
     if (itemCount < 1) return std::nullopt;
 
     DevelopPosition at{0, items[1].categoryCode};
@@ -64,7 +66,8 @@ std::optional<int> developList(const ItemTable& items, int itemCount, const Cate
         if (item != itemCount) startNewHeading(items, item, categories, categoryCount, list, at);
         ++at.line;
     }
-    return at.line - 1;
+    list.setCount(at.line - 1);
+    return list.count();
 }
 
 }  // namespace kofferix

@@ -8,10 +8,10 @@
 
 namespace kofferix {
 
-// Empties the list and fills it from items 1 to itemCount in file order: a heading wherever the
-// category code changes, with spacers around it. Returns the line count, or nothing when there is
-// no first item or its category is not in rows 1 to categoryCount.
-std::optional<int> developList(const ItemTable& items, int itemCount, const CategoryTable& categories,
-                               int categoryCount, PackingList& list);
+// Empties the list and fills it from the items in use, in file order: a heading wherever the
+// category code changes, with spacers around it. Sets and returns the list's line count, or returns
+// nothing (with the list empty) when there is no first item or its category is not among the
+// categories in use.
+std::optional<int> developList(const ItemTable& items, const CategoryTable& categories, PackingList& list);
 
 }  // namespace kofferix

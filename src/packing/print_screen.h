@@ -1,10 +1,12 @@
 #pragma once
 
+#include "data/app_state.h"
+#include "packing/packing_list.h"
+
 namespace kofferix {
 
-struct App;
-
-// Asks for the trip length, loads both files, develops the packing list and prints the report.
-void printListScreen(App& app);
+// Asks for the trip length, loads both files, develops the packing list into `list` and prints the
+// report.
+void printListScreen(Session& session, PackingList& list);
 
 }  // namespace kofferix

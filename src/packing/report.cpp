@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "console/screen_steps.h"
 #include "console/textconv.h"
-#include "shell/app.h"
 
 namespace kofferix {
 
@@ -26,9 +26,7 @@ void onPrinter(Console& console, Writes&& writes) {
     try {
         writes(printer);
     } catch (const Failure&) {
-        // The refused write is the failure to report; what the port says on closing adds nothing.
-        static_cast<void>(printer.close());
-        console.files().printer.reset();
+        console.dropPrinter();
         throw;
     }
 }
@@ -61,32 +59,12 @@ std::optional<std::int16_t> quantityOf(const ListLine& line, float tripDays) {
 }
 }  // namespace
 
-void printReport(App& app) {
-    Console& console = app.console;
-    ErrorTrap& trap = app.trap;
-    const PackingList& list = app.list;
-    const float tripDays = app.state.tripDays;
+void printReport(Console& console, StepRunner& trap, const PackingList& list, const AppState& state) {
+    const float tripDays = state.tripDays;
 
     // Choosing and opening the printer.
-    trap.step([&] {
-        const int port = rightPart(app.state.commandTail, 1) == "2" ? 2 : 1;
-        OpenFiles& files = console.files();
-        if (files.printer) {
-            const int closed = files.printer->close();
-            files.printer.reset();
-            if (closed != 0) raise(closed);
-        }
-        Opened<OutputTarget> opened = app.platform.printers.open(port);
-        if (opened.error != 0) raise(opened.error);
-        files.printer =
-            std::make_unique<DeviceChannel>(std::move(opened.target), console.printerColumn(port));
-    });
-    trap.step([&] {
-        console.locate(16, 29);
-        console.setColor(0, 2);
-        console.printLine(" Printing Packing List ");
-        console.setColor(7, 0);
-    });
+    trap.step([&] { console.openPrinter(rightPart(state.commandTail, 1) == "2" ? 2 : 1); });
+    trap.step([&] { showText(console, 16, 29, 0, 2, " Printing Packing List "); });
     // The terminal is otherwise painted only while the program waits for keys or time; a printer
     // may keep each write waiting, and the screen's messages are what stands meanwhile.
     console.present();
@@ -122,7 +100,7 @@ void printReport(App& app) {
 
     // The two columns: the first half of the list on the left, the second half on the right; an
     // odd count takes the empty line after the list as its last line.
-    int count = app.listLineCount;
+    int count = list.count();
     if (count % 2 != 0) ++count;
     const int half = count / 2;
     for (int row = 1; row <= half; ++row) {
@@ -149,7 +127,7 @@ void printReport(App& app) {
 
     // Nothing more is written: a print command gets the end of its input now, so that the job goes
     // out at once; the channel itself stays open until the next closeAllFiles.
-    if (console.files().printer) console.files().printer->endInput();
+    console.endPrinterInput();
 }
 
 }  // namespace kofferix

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "console/console.h"
+#include "console/step_runner.h"
+#include "data/app_state.h"
+#include "packing/packing_list.h"
+
 namespace kofferix {
 
-struct App;
-
-// Prints lines 1 to listLineCount of the packing list for a trip of tripDays on the printer that
-// the command tail selects, as a two-column check list under a centred heading, and leaves the
-// channel open. A failing step is logged and the report goes on with its next step.
-void printReport(App& app);
+// Prints the lines of `list` for a trip of state.tripDays on the printer that state.commandTail
+// selects, as a two-column check list under a centred heading, and leaves the channel open. Each
+// step runs on `steps`; a failing one is logged and the report goes on with its next step.
+void printReport(Console& console, StepRunner& steps, const PackingList& list, const AppState& state);
 
 }  // namespace kofferix

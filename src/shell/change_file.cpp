@@ -3,24 +3,19 @@
 #include <string>
 
 #include "console/line_editor.h"
+#include "console/screen_steps.h"
 #include "console/textconv.h"
 #include "shell/app.h"
-#include "shell/menu.h"
 
 namespace kofferix {
 
 void changeFileScreen(App& app) {
     Console& console = app.console;
-    auto& trap = app.trap;
-    const Region region = Region::addItems;  // these steps raise no missing-file error of their own
+    ErrorTrap& trap = app.trap;
+    const Region region = Region::frames;
 
-    trap.step(region, [&] { titleBanner(app); });
-    trap.step(region, [&] {
-        console.locate(2, 30);
-        console.setColor(15, 1);
-        console.printLine(" Change Data File Name ");
-    });
-    trap.step(region, [&] { console.setColor(7, 0); });
+    titleBanner(console, trap);
+    trap.step(region, [&] { showText(console, 2, 30, 15, 1, " Change Data File Name "); });
     trap.step(region, [&] {
         console.locate(10, 20);
         console.setColor(15, 0);

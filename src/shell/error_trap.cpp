@@ -2,32 +2,21 @@
 
 #include <string>
 
+#include "console/screen_steps.h"
 #include "console/textconv.h"
-#include "shell/app.h"
+#include "data/app_state.h"
 
 namespace kofferix {
 
-namespace {
-constexpr int kMessageRow = 23;
-constexpr int kRowWidth = 80;
-
-// Puts a message centred on row 23 at roundToInteger(40 - length / 2) in 15 on 4, after a beep; a
-// message too long for that (a column below 1) starts at column 1 and is cut to the row.
-void placeMessage(Console& console, const std::string& message) {
-    const double centre = 40.0 - static_cast<double>(message.size()) / 2.0;
-    int column = centre < -32768.0 ? 0 : roundToInteger(centre);
-    std::string shown = message;
-    if (column < 1) {
-        column = 1;
-        shown = leftPart(message, kRowWidth);
+int ErrorTrap::step(Region region, StepBody body) {
+    try {
+        body();
+        return 0;
+    } catch (const Failure& failure) {
+        handle(failure.code, region);
+        return failure.code;
     }
-    console.beep();
-    console.locate(kMessageRow, column);
-    console.setColor(15, 4);
-    console.printLine(shown);
-    console.setColor(7, 0);
 }
-}  // namespace
 
 void ErrorTrap::handle(int code, Region region) {
     if (m_handling) failInsideTrap(code);
@@ -45,7 +34,7 @@ void ErrorTrap::handle(int code, Region region) {
 }
 
 void ErrorTrap::respond(int code, Region region) {
-    Console& console = m_app.console;
+    Console& console = m_console;
     if (region == Region::addItems && code == error::kFileNotFound) {
         console.closeAllFilesQuietly();
         throw Continuation{Resume::entryCycle};
@@ -53,52 +42,27 @@ void ErrorTrap::respond(int code, Region region) {
     if (code == error::kFileNotFound) {
         const std::string date = dateText(console.now());
         const std::string time = timeText(console.now());
-        logLine("Data File " + m_app.state.dataFileName + " not found on drive/subdirectory on " + date +
-                " at " + leftPart(time, 5));
-        placeMessage(console, " Data file " + m_app.state.dataFileName + " not found ");
+        console.appendLine(kErrorLogName, "Data File " + m_state.dataFileName +
+                                              " not found on drive/subdirectory on " + date + " at " +
+                                              leftPart(time, 5));
+        placeNotice(console, " Data file " + m_state.dataFileName + " not found ");
         console.pauseSeconds(1.5F);
         throw Continuation{Resume::changeFile};
     }
     const std::string time = timeText(console.now());
     const std::string date = dateText(console.now());
-    logLine("Untrapped Error Code " + numberToText(static_cast<float>(code)) + "  occurred at " + time +
-            " on " + date);
-}
-
-void ErrorTrap::logLine(const std::string& line) {
-    OpenFiles& files = m_app.console.files();
-    try {
-        Opened<OutputTarget> opened = m_app.platform.files.openForAppending(kErrorLogName);
-        if (opened.error != 0) raise(opened.error);
-        files.log = std::make_unique<FileChannel>(std::move(opened.target));
-        printLine(*files.log, line);
-        const int closed = files.log->close();
-        files.log.reset();
-        if (closed != 0) raise(closed);
-    } catch (const Failure&) {
-        files.log.reset();
-        throw;
-    }
+    console.appendLine(kErrorLogName, "Untrapped Error Code " + numberToText(static_cast<float>(code)) +
+                                          "  occurred at " + time + " on " + date);
 }
 
 void ErrorTrap::failInsideTrap(int code) {
-    Console& console = m_app.console;
+    Console& console = m_console;
     const std::string message{errorMessage(code)};
     if (console.cursorColumn() != 1) console.lineEnd();
     console.printLine(message);
     console.present();  // seen before the terminal is given back
     console.closeAllFilesQuietly();
     throw ProgramExit{1, message};
-}
-
-void showNotice(App& app, const std::string& message) {
-    Console& console = app.console;
-    app.trap.step([&] { placeMessage(console, message); });
-    app.trap.step([&] { console.pauseSeconds(1.5F); });
-    app.trap.step([&] {
-        console.locate(kMessageRow, 1);
-        console.printText(std::string(kRowWidth, ' '));
-    });
 }
 
 }  // namespace kofferix

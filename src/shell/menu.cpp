@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/screen_steps.h"
 #include "console/textconv.h"
 #include "shell/app.h"
 
@@ -36,55 +37,46 @@ struct MenuLetter {
 constexpr std::array<MenuLetter, 4> kLetters{{{8, 9, "A"}, {10, 6, "C"}, {12, 2, "P"}, {14, 4, "E"}}};
 }  // namespace
 
-void titleBanner(App& app) {
-    Console& console = app.console;
-    app.trap.step([&] { console.clearScreen(); });
-    app.trap.step([&] {
-        console.locate(1, 13);
-        console.setColor(1, 7);
-    });
-    app.trap.step([&] { console.printLine(" <<<   KOFFERIX - The Trip Packing-List Program   >>> "); });
-    app.trap.step([&] { console.setColor(7, 0); });
-}
-
 void aboutBox(App& app) {
     Console& console = app.console;
-    auto& trap = app.trap;
-    trap.step([&] { console.clearScreen(); });
-    trap.step([&] {
+    ErrorTrap& trap = app.trap;
+    // The about box's steps are in the region of the screen frames.
+    const auto step = [&trap](auto&& body) { trap.step(Region::frames, body); };
+    step([&] { console.clearScreen(); });
+    step([&] {
         console.locate(2, 1);
         console.setColor(9, 0);
     });
-    trap.step([&] {
+    step([&] {
         console.tabTo(20);
         console.printLine(kFullBlock + std::string(37, kUpperHalf) + kFullBlock);
     });
     for (int side = 1; side <= 8; ++side) {
-        trap.step([&] {
+        step([&] {
             console.tabTo(20);
             console.printLine(kFullBlock + std::string(37, ' ') + kFullBlock);
         });
     }
-    trap.step([&] {
+    step([&] {
         console.tabTo(20);
         console.printLine(kFullBlock + std::string(37, kLowerHalf) + kFullBlock);
     });
-    trap.step([&] {
+    step([&] {
         console.locate(3, 34);
         console.setColor(15, 0);
         console.printText("KOFFERIX.EXE");
     });
-    trap.step([&] {
+    step([&] {
         console.locate(4, 37);
         console.setColor(15, 4);
         console.printText(" 1.0 ");
     });
-    trap.step([&] {
+    step([&] {
         console.locate(6, 28);
         console.setColor(11, 0);
         console.printText("Trip Packing-List Utility");
     });
-    trap.step([&] {
+    step([&] {
         console.setColor(10, 0);
         console.locate(8, 31);
         console.printText("Pack once, forget nothing");
@@ -93,13 +85,13 @@ void aboutBox(App& app) {
         console.locate(10, 33);
         console.printText("length, in two columns");
     });
-    trap.step([&] { console.setColor(7, 0); });
+    step([&] { console.setColor(7, 0); });
 }
 
 MenuChoice mainMenu(App& app) {
     Console& console = app.console;
-    auto& trap = app.trap;
-    trap.step([&] { titleBanner(app); });
+    ErrorTrap& trap = app.trap;
+    titleBanner(console, trap);
     trap.step([&] {
         console.locate(6, 1);
         console.setColor(15, 0);

@@ -7,9 +7,6 @@ struct App;
 // What the main menu chose.
 enum class MenuChoice { addItems, changeFile, printList, exit };
 
-// Clears the screen and draws the title line on row 1; leaves 7 on 0 and the cursor at row 2.
-void titleBanner(App& app);
-
 // Draws the about box shown at start-up.
 void aboutBox(App& app);
 

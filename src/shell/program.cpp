@@ -23,7 +23,7 @@ enum class Screen { menu, addItems, entryCycle, changeFile, printList };
 
 void startUp(App& app) {
     // The error trap is armed from the moment the App exists, before any of these steps.
-    app.trap.step([&] { aboutBox(app); });
+    aboutBox(app);
     app.trap.step([&] { app.console.pauseSeconds(2.0F); });
     app.trap.step([&] {
         app.state.commandTail = app.console.readCommandTail();
@@ -65,16 +65,16 @@ int runProgram(App& app) {
                     continue;
                 }
                 case Screen::addItems:
-                    addItemsScreen(app, AddItemsStart::loading);
+                    addItemsScreen(app.session, AddItemsStart::loading);
                     break;
                 case Screen::entryCycle:
-                    addItemsScreen(app, AddItemsStart::entryCycle);
+                    addItemsScreen(app.session, AddItemsStart::entryCycle);
                     break;
                 case Screen::changeFile:
                     changeFileScreen(app);
                     break;
                 case Screen::printList:
-                    printListScreen(app);
+                    printListScreen(app.session, app.list);
                     break;
             }
             next = Screen::menu;

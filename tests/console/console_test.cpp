@@ -9,6 +9,7 @@
 #include "console/failure.h"
 #include "support/failure_code.h"
 #include "support/fake_clock.h"
+#include "support/fake_ports.h"
 #include "support/fake_terminal.h"
 #include "support/screen_rows.h"
 
@@ -45,7 +46,9 @@ protected:
 
     FakeClock clock;
     FakeTerminal terminal{clock};
-    Console console{terminal, clock};
+    testing::NoFiles files;
+    testing::RecordingPorts printers;
+    Console console{Platform{terminal, clock, files, printers}};
 };
 
 TEST_F(ConsoleTest, FitRuleMovesATextThatDoesNotFitToTheNextRow) {
@@ -245,7 +248,7 @@ TEST_F(ConsoleTest, ActingControlCodes) {
 
 TEST_F(ConsoleTest, PrinterChannelEndsLinesAtItsWidth) {
     std::string sent;
-    DeviceChannel printer{std::make_unique<RecordingTarget>(sent), console.printerColumn(1)};
+    DeviceChannel printer{std::make_unique<RecordingTarget>(sent), 0};
 
     printText(printer, std::string(80, 'p'));
     endLine(printer);
@@ -279,33 +282,29 @@ TEST_F(ConsoleTest, PrinterColumnCountsPrintableBytes) {
     };
     for (const auto& c : cases) {
         std::string sent;
-        int column = 0;
-        DeviceChannel printer{std::make_unique<RecordingTarget>(sent), column};
+        DeviceChannel printer{std::make_unique<RecordingTarget>(sent), 0};
         printer.write(c.bytes);
         EXPECT_EQ(printer.column(), c.column) << "bytes " << c.bytes;
     }
     std::string sent;
-    int column = 0;
-    DeviceChannel printer{std::make_unique<RecordingTarget>(sent), column};
+    DeviceChannel printer{std::make_unique<RecordingTarget>(sent), 0};
     printer.write("ab\rc");
     EXPECT_EQ(sent, "ab\r\nc") << "a carriage return brings its line feed";
 }
 
 TEST_F(ConsoleTest, PrinterPortColumnSurvivesReopening) {
-    std::string sent;
-    {
-        DeviceChannel first{std::make_unique<RecordingTarget>(sent), console.printerColumn(1)};
-        printText(first, std::string(75, 'a'));
-        first.close();
-    }
-    DeviceChannel again{std::make_unique<RecordingTarget>(sent), console.printerColumn(1)};
-    EXPECT_EQ(again.column(), 75);
+    std::string& sent = printers.sent[0];
+    console.openPrinter(1);
+    printText(console.printer(), std::string(75, 'a'));
+    console.closeAllFiles();
+    console.openPrinter(1);
+    EXPECT_EQ(console.printer().column(), 75);
     sent.clear();
-    printText(again, "0123456789");
+    printText(console.printer(), "0123456789");
     EXPECT_EQ(sent, "\r\n0123456789");
 
-    DeviceChannel otherPort{std::make_unique<RecordingTarget>(sent), console.printerColumn(2)};
-    EXPECT_EQ(otherPort.column(), 0);
+    console.openPrinter(2);
+    EXPECT_EQ(console.printer().column(), 0);
 }
 
 TEST_F(ConsoleTest, TextFileHasNoWidth) {
@@ -370,7 +369,9 @@ TEST(ReadCommandTail, LeadingBlanksGoLettersAreUpperCased) {
     for (const auto& c : cases) {
         FakeClock clock;
         FakeTerminal terminal{clock};
-        const Console console{terminal, clock, c.arguments};
+        testing::NoFiles files;
+        testing::RecordingPorts printers;
+        const Console console{Platform{terminal, clock, files, printers}, c.arguments};
         EXPECT_EQ(console.readCommandTail(), c.tail) << "tail " << c.tail;
     }
 }
@@ -379,11 +380,14 @@ TEST(ReadCommandTail, ALineLongerThanATextRaises5) {
     // The longest text the program holds is 32767 bytes; its lengths and positions are 16-bit.
     FakeClock clock;
     FakeTerminal terminal{clock};
-    const Console longest{terminal, clock, {std::string(32765, 'a'), "b"}};
+    testing::NoFiles files;
+    testing::RecordingPorts printers;
+    const Platform platform{terminal, clock, files, printers};
+    const Console longest{platform, {std::string(32765, 'a'), "b"}};
     EXPECT_EQ(longest.readCommandTail().size(), 32767U);
-    const Console tooLong{terminal, clock, {std::string(32766, 'a'), "b"}};
+    const Console tooLong{platform, {std::string(32766, 'a'), "b"}};
     EXPECT_EQ(failureCode([&] { (void)tooLong.readCommandTail(); }), error::kIllegalFunctionCall);
-    const Console leadingBlanks{terminal, clock, {"   " + std::string(32767, 'a')}};
+    const Console leadingBlanks{platform, {"   " + std::string(32767, 'a')}};
     EXPECT_EQ(leadingBlanks.readCommandTail().size(), 32767U) << "the blanks removed do not count";
 }
 

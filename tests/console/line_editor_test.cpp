@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/failure.h"
 #include "support/fake_clock.h"
+#include "support/fake_ports.h"
 #include "support/fake_terminal.h"
 #include "support/screen_rows.h"
 
@@ -49,6 +50,14 @@ private:
     bool& m_finished;
 };
 
+// Printer ports whose targets note that they were finished in `finished`.
+struct FinishingPorts final : PrinterPorts {
+    Opened<OutputTarget> open(int /*port*/) override {
+        return {std::make_unique<RecordingTarget>(finished), 0};
+    }
+    bool finished = false;
+};
+
 // One console on a scripted terminal and a fake clock.
 struct Session {
     // Queues the keys: a two-byte text starting with 0 is an extended key, anything else is typed.
@@ -73,7 +82,9 @@ struct Session {
 
     FakeClock clock;
     FakeTerminal terminal{clock};
-    Console console{terminal, clock};
+    testing::NoFiles files;
+    FinishingPorts printers;
+    Console console{Platform{terminal, clock, files, printers}};
 };
 
 class LineEditorTest : public ::testing::Test, protected Session {};
@@ -408,10 +419,8 @@ TEST_F(BreakTest, BreakKeysEndTheProgram) {
     };
     for (const auto& c : cases) {
         Session session;
-        bool printerFinished = false;
-        int column = 0;
-        session.console.files().printer =
-            std::make_unique<DeviceChannel>(std::make_unique<RecordingTarget>(printerFinished), column);
+        const bool& printerFinished = session.printers.finished;
+        session.console.openPrinter(1);
         session.console.locate(10, 5);
         session.keys(c.before);
         if (c.ctrlBreak) {
@@ -432,7 +441,7 @@ TEST_F(BreakTest, BreakKeysEndTheProgram) {
         EXPECT_EQ(session.console.cursorRow(), 12) << c.name;
         EXPECT_EQ(session.console.cursorColumn(), 1) << c.name;
         EXPECT_TRUE(printerFinished) << c.name;
-        EXPECT_EQ(session.console.files().printer, nullptr) << c.name;
+        EXPECT_FALSE(session.console.printerOpen()) << c.name;
         // The keys typed before the break are dropped and the one typed afterwards is taken.
         EXPECT_TRUE(session.terminal.scriptEmpty()) << c.name;
         EXPECT_GT(session.clock.steady().count(), 0) << c.name;

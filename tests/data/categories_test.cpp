@@ -58,9 +58,9 @@ TEST(LoadCategories, CountingAndReadingRules) {
     for (const Case& c : cases) {
         testing::TestApp t;
         t.dir.write("tripcats.dat", c.bytes);
-        loadCategories(t.app, Region::general);
-        EXPECT_EQ(t.app.state.categoryCount, static_cast<float>(c.count)) << c.what;
-        EXPECT_EQ(t.app.state.categoriesLoad, LoadOutcome::complete) << c.what;
+        t.loadCategories(Region::general);
+        EXPECT_EQ(t.categoryCount(), static_cast<float>(c.count)) << c.what;
+        EXPECT_EQ(t.categoriesLoad, LoadOutcome::complete) << c.what;
         EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog(c.logged)) << c.what;
         for (std::size_t i = 0; i < c.rows.size(); ++i)
             EXPECT_EQ(t.app.categories[static_cast<int>(i + 1)], c.rows[i]) << c.what << ", row " << i + 1;
@@ -70,9 +70,9 @@ TEST(LoadCategories, CountingAndReadingRules) {
 TEST(LoadCategories, TheFirstTwentyAreUsed) {
     testing::TestApp t;
     t.dir.write("TRIPCATS.DAT", categoryLines(25));
-    loadCategories(t.app, Region::general);
-    EXPECT_EQ(t.app.state.categoryCount, 20.0F);
-    EXPECT_EQ(t.app.state.categoriesLoad, LoadOutcome::cut);
+    t.loadCategories(Region::general);
+    EXPECT_EQ(t.categoryCount(), 20.0F);
+    EXPECT_EQ(t.categoriesLoad, LoadOutcome::cut);
     EXPECT_EQ(t.app.categories[20], (CategoryRecord{"K20", "Title 20"}));
     EXPECT_EQ(t.dir.read("kofferix.err"), "");
 }
@@ -81,15 +81,15 @@ TEST(LoadCategories, MissingFileNamesTheDataFile) {
     for (const Region region : {Region::addItems, Region::general}) {
         testing::TestApp t;
         t.app.categories[1] = {"B", "Before"};
-        t.app.state.categoryCount = 1;
+        t.app.categories.setCount(1);
         try {
-            loadCategories(t.app, region);
+            t.loadCategories(region);
             ADD_FAILURE() << "the load went on";
         } catch (const Continuation& continuation) {
             EXPECT_EQ(continuation.where,
                       region == Region::addItems ? Resume::entryCycle : Resume::changeFile);
         }
-        EXPECT_EQ(t.app.state.categoryCount, 1.0F);
+        EXPECT_EQ(t.categoryCount(), 1.0F);
         EXPECT_EQ(t.app.categories[1], (CategoryRecord{"B", "Before"}));
         EXPECT_EQ(t.dir.read("kofferix.err"),
                   region == Region::addItems
@@ -101,10 +101,10 @@ TEST(LoadCategories, MissingFileNamesTheDataFile) {
 TEST(LoadCategories, UnreadableFileLoadsNothing) {
     testing::TestApp t;
     std::filesystem::create_directory(t.dir.path() / "tripcats.dat");
-    t.app.state.categoryCount = 3;
-    loadCategories(t.app, Region::general);
-    EXPECT_EQ(t.app.state.categoryCount, 0.0F);
-    EXPECT_EQ(t.app.state.categoriesLoad, LoadOutcome::unreadable);
+    t.app.categories.setCount(3);
+    t.loadCategories(Region::general);
+    EXPECT_EQ(t.categoryCount(), 0.0F);
+    EXPECT_EQ(t.categoriesLoad, LoadOutcome::unreadable);
     EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog({75, 52}));
 }
 

@@ -66,11 +66,11 @@ TEST(LoadItems, CountingRules) {
     for (const Case& c : cases) {
         testing::TestApp t;
         t.dir.write("KOFFERIX.DAT", c.bytes);
-        loadItems(t.app, Region::general);
-        EXPECT_EQ(t.app.state.itemCount, static_cast<float>(c.count)) << c.what;
-        EXPECT_EQ(t.app.state.itemsLoad, LoadOutcome::complete) << c.what;
+        t.loadItems(Region::general);
+        EXPECT_EQ(t.itemCount(), static_cast<float>(c.count)) << c.what;
+        EXPECT_EQ(t.itemsLoad, LoadOutcome::complete) << c.what;
         EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog(c.logged)) << c.what;
-        EXPECT_EQ(t.app.console.files().input, nullptr) << c.what;
+        EXPECT_EQ(t.app.console.inputOpen(), false) << c.what;
     }
 }
 
@@ -78,8 +78,8 @@ TEST(LoadItems, FieldsShiftAcrossLines) {
     testing::TestApp t;
     t.dir.write("KOFFERIX.DAT",
                 "\"a\",\"b\",\"c\",\"d\"\r\n\"e\",\"f\"\r\nSocks , C , 1 \r\n\"  x \",\"y\",\"z\"");
-    loadItems(t.app, Region::general);
-    ASSERT_EQ(t.app.state.itemCount, 4.0F);
+    t.loadItems(Region::general);
+    ASSERT_EQ(t.itemCount(), 4.0F);
     EXPECT_EQ(t.app.items[1], (ItemRecord{"a", "b", "c"}));
     EXPECT_EQ(t.app.items[2], (ItemRecord{"d", "e", "f"}));
     EXPECT_EQ(t.app.items[3], (ItemRecord{"Socks", "C", "1"}));
@@ -87,20 +87,15 @@ TEST(LoadItems, FieldsShiftAcrossLines) {
 }
 
 TEST(LoadItems, LoadOverwritesFromRowOneAndClosesThePrinter) {
-    struct Port final : OutputTarget {
-        TransferResult write(std::string_view bytes) override { return {bytes.size(), 0}; }
-        int finish() override { return 0; }
-    };
     testing::TestApp t;
     t.app.items[2] = {"kept", "K", " 1"};
-    t.app.console.files().printer =
-        std::make_unique<DeviceChannel>(std::make_unique<Port>(), t.app.console.printerColumn(1));
+    t.app.console.openPrinter(1);
     t.dir.write("KOFFERIX.DAT", "\"new\",\"N\",\" 0\"\r\n");
-    loadItems(t.app, Region::general);
-    EXPECT_EQ(t.app.state.itemCount, 1.0F);
+    t.loadItems(Region::general);
+    EXPECT_EQ(t.itemCount(), 1.0F);
     EXPECT_EQ(t.app.items[1], (ItemRecord{"new", "N", " 0"}));
     EXPECT_EQ(t.app.items[2], (ItemRecord{"kept", "K", " 1"}));
-    EXPECT_EQ(t.app.console.files().printer, nullptr);
+    EXPECT_FALSE(t.app.console.printerOpen());
 }
 
 TEST(LoadItems, MissingFileLeavesTheTableAsItWas) {
@@ -108,15 +103,15 @@ TEST(LoadItems, MissingFileLeavesTheTableAsItWas) {
         testing::TestApp t;
         t.app.state.dataFileName = "Trip.dat";
         t.app.items[1] = {"before", "B", " 1"};
-        t.app.state.itemCount = 1;
+        t.app.items.setCount(1);
         try {
-            loadItems(t.app, region);
+            t.loadItems(region);
             ADD_FAILURE() << "the load went on";
         } catch (const Continuation& continuation) {
             EXPECT_EQ(continuation.where,
                       region == Region::addItems ? Resume::entryCycle : Resume::changeFile);
         }
-        EXPECT_EQ(t.app.state.itemCount, 1.0F);
+        EXPECT_EQ(t.itemCount(), 1.0F);
         EXPECT_EQ(t.app.items[1], (ItemRecord{"before", "B", " 1"}));
         const std::string log = t.dir.read("kofferix.err");
         if (region == Region::addItems) {
@@ -155,11 +150,11 @@ TEST(LoadItems, FileThatCannotBeOpenedIsLoggedOnceAndLoadsNothing) {
         testing::injectedFaults().openError = c.openError;
         t.app.state.dataFileName = c.name;
         t.app.items[1] = {"before", "B", " 1"};
-        t.app.state.itemCount = 1;
-        loadItems(t.app, Region::addItems);
+        t.app.items.setCount(1);
+        t.loadItems(Region::addItems);
         EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog(c.logged)) << c.what;
-        EXPECT_EQ(t.app.state.itemCount, 0.0F) << c.what;
-        EXPECT_EQ(t.app.state.itemsLoad, LoadOutcome::unreadable) << c.what;
+        EXPECT_EQ(t.itemCount(), 0.0F) << c.what;
+        EXPECT_EQ(t.itemsLoad, LoadOutcome::unreadable) << c.what;
         EXPECT_EQ(t.app.items[1], (ItemRecord{"before", "B", " 1"})) << c.what;
     }
 }
@@ -169,10 +164,10 @@ TEST(LoadItems, ReadErrorEndsTheLoad) {
     testing::TestApp t({}, testing::faultyCalls());
     t.dir.write("KOFFERIX.DAT", quotedRecords(3));
     testing::injectedFaults() = {.pathSuffix = "KOFFERIX.DAT", .readError = EIO};
-    loadItems(t.app, Region::general);
+    t.loadItems(Region::general);
     EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog({57}));
-    EXPECT_EQ(t.app.state.itemCount, 0.0F);
-    EXPECT_EQ(t.app.state.itemsLoad, LoadOutcome::unreadable);
+    EXPECT_EQ(t.itemCount(), 0.0F);
+    EXPECT_EQ(t.itemsLoad, LoadOutcome::unreadable);
 }
 
 TEST(LoadItems, AnyFileEndsTheLoad) {
@@ -195,11 +190,11 @@ TEST(LoadItems, AnyFileEndsTheLoad) {
         testing::TestApp t;
         if (!c.bytes.empty()) t.dir.write(c.name, c.bytes);
         t.app.state.dataFileName = c.name;
-        loadItems(t.app, Region::general);
-        EXPECT_LE(t.app.state.itemCount, 200.0F) << c.what;
+        t.loadItems(Region::general);
+        EXPECT_LE(t.itemCount(), 200.0F) << c.what;
         if (c.bytes != junk) {
             EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog({14})) << c.what;
-            EXPECT_EQ(t.app.state.itemsLoad, LoadOutcome::unreadable) << c.what;
+            EXPECT_EQ(t.itemsLoad, LoadOutcome::unreadable) << c.what;
         }
     }
 }
@@ -221,9 +216,9 @@ TEST(LoadItems, TableHoldsTheFirst200Records) {
     for (const Case& c : cases) {
         testing::TestApp t;
         t.dir.write("KOFFERIX.DAT", c.bytes);
-        loadItems(t.app, Region::general);
-        EXPECT_EQ(t.app.state.itemCount, 200.0F) << c.what;
-        EXPECT_EQ(t.app.state.itemsLoad, c.outcome) << c.what;
+        t.loadItems(Region::general);
+        EXPECT_EQ(t.itemCount(), 200.0F) << c.what;
+        EXPECT_EQ(t.itemsLoad, c.outcome) << c.what;
         EXPECT_EQ(t.app.items[200].name, "item 200") << c.what;
         EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog(c.logged)) << c.what;
     }
@@ -233,11 +228,11 @@ TEST(SaveItems, WritesTheRecordLayout) {
     testing::TestApp t;
     t.app.items[1] = {"Socks", "C", " 1"};
     t.app.items[2] = {"Tent pegs, spare", "G", " 0"};
-    t.app.state.itemCount = 2;
-    saveItems(t.app, Region::addItems);
+    t.app.items.setCount(2);
+    t.saveItems(Region::addItems);
     EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), "\"Socks\",\"C\",\" 1\"\r\n\"Tent pegs, spare\",\"G\",\" 0\"\r\n");
     EXPECT_EQ(t.dir.read("kofferix.err"), "");
-    EXPECT_EQ(t.app.console.files().output, nullptr);
+    EXPECT_EQ(t.app.console.outputOpen(), false);
 }
 
 TEST(SaveItems, ReadsBackAsWritten) {
@@ -250,13 +245,13 @@ TEST(SaveItems, ReadsBackAsWritten) {
     testing::TestApp t;
     for (std::size_t i = 0; i < rows.size(); ++i)
         t.app.items[static_cast<int>(i + 1)] = rows[i];
-    t.app.state.itemCount = static_cast<float>(rows.size());
-    saveItems(t.app, Region::addItems);
+    t.app.items.setCount(static_cast<int>(rows.size()));
+    t.saveItems(Region::addItems);
     for (std::size_t i = 0; i < rows.size(); ++i)
         t.app.items[static_cast<int>(i + 1)] = {};
-    t.app.state.itemCount = 0;
-    loadItems(t.app, Region::addItems);
-    ASSERT_EQ(t.app.state.itemCount, static_cast<float>(rows.size()));
+    t.app.items.setCount(0);
+    t.loadItems(Region::addItems);
+    ASSERT_EQ(t.itemCount(), static_cast<float>(rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ItemRecord& row = rows[i];
         const ItemRecord stored{writableValue(row.name), writableValue(row.categoryCode),
@@ -269,11 +264,11 @@ TEST(SaveItems, ReadsBackAsWritten) {
 TEST(SaveItems, NoItemsLeaveAnEmptyFile) {
     testing::TestApp t;
     t.dir.write("KOFFERIX.DAT", quotedRecords(3));
-    saveItems(t.app, Region::addItems);
+    t.saveItems(Region::addItems);
     EXPECT_TRUE(t.dir.exists("KOFFERIX.DAT"));
     EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), "");
-    loadItems(t.app, Region::addItems);
-    EXPECT_EQ(t.app.state.itemCount, 0.0F);
+    t.loadItems(Region::addItems);
+    EXPECT_EQ(t.itemCount(), 0.0F);
     EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog({62}));
 }
 
@@ -281,8 +276,8 @@ TEST(SaveItems, NeverWritesBeyondTheTable) {
     testing::TestApp t;
     for (int i = 1; i <= 200; ++i)
         t.app.items[i] = {"item " + std::to_string(i), "C", " 1"};
-    t.app.state.itemCount = 250;
-    saveItems(t.app, Region::addItems);
+    t.app.items.setCount(250);
+    t.saveItems(Region::addItems);
     EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), quotedRecords(200));
     EXPECT_EQ(t.dir.read("kofferix.err"), "");
 }
@@ -330,10 +325,10 @@ TEST(SaveItems, FailedSaveLeavesTheOldFileAsItWas) {
         const std::vector<std::string> before = namesIn(t.dir.path());
         for (int i = 1; i <= 3; ++i)
             t.app.items[i] = {"new " + std::to_string(i), "N", " 1"};
-        t.app.state.itemCount = 3;
+        t.app.items.setCount(3);
         t.app.state.dataFileName = c.name;
         testing::injectedFaults() = c.faults;
-        saveItems(t.app, Region::addItems);
+        t.saveItems(Region::addItems);
         testing::injectedFaults() = {};
         EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog(c.logged)) << c.what;
         EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), old) << c.what;
@@ -341,7 +336,7 @@ TEST(SaveItems, FailedSaveLeavesTheOldFileAsItWas) {
         expected.push_back("kofferix.err");
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(namesIn(t.dir.path()), expected) << c.what;
-        EXPECT_EQ(t.app.console.files().output, nullptr) << c.what;
+        EXPECT_EQ(t.app.console.outputOpen(), false) << c.what;
     }
 }
 
@@ -352,9 +347,9 @@ TEST(SaveItems, WriteFailureClosesTheFileForTheRecordsAfterIt) {
     t.dir.write("KOFFERIX.DAT", quotedRecords(1));
     for (int i = 1; i <= 5; ++i)
         t.app.items[i] = {std::string(20000, static_cast<char>('a' + i)), "C", " 1"};
-    t.app.state.itemCount = 5;
+    t.app.items.setCount(5);
     testing::injectedFaults() = {.pathSuffix = ".tmp", .writeError = EIO};
-    saveItems(t.app, Region::addItems);
+    t.saveItems(Region::addItems);
     testing::injectedFaults() = {};
     EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog({57, 52}));
     EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), quotedRecords(1));
@@ -369,8 +364,8 @@ TEST(SaveItems, KeepsPermissionsAndWritesThroughALink) {
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink("real/data.dat", t.dir.path() / "KOFFERIX.DAT");
     t.app.items[1] = {"Socks", "C", " 1"};
-    t.app.state.itemCount = 1;
-    saveItems(t.app, Region::addItems);
+    t.app.items.setCount(1);
+    t.saveItems(Region::addItems);
     EXPECT_TRUE(fs::is_symlink(t.dir.path() / "KOFFERIX.DAT"));
     EXPECT_EQ(t.dir.read("real/data.dat"), "\"Socks\",\"C\",\" 1\"\r\n");
     EXPECT_EQ(fs::status(t.dir.path() / "real/data.dat").permissions(),
@@ -382,19 +377,19 @@ TEST(DataFileNames, MatchedWithoutRegardToCase) {
     testing::TestApp t;
     t.dir.write("kofferix.dat", quotedRecords(2));
     t.app.items[1] = {"Socks", "C", " 1"};
-    loadItems(t.app, Region::addItems);
-    EXPECT_EQ(t.app.state.itemCount, 2.0F);
-    t.app.state.itemCount = 1;
-    saveItems(t.app, Region::addItems);
+    t.loadItems(Region::addItems);
+    EXPECT_EQ(t.itemCount(), 2.0F);
+    t.app.items.setCount(1);
+    t.saveItems(Region::addItems);
     EXPECT_EQ(namesIn(t.dir.path()), std::vector<std::string>{"kofferix.dat"});
     EXPECT_EQ(t.dir.read("kofferix.dat"), quotedRecords(1));
 
     // An exact match wins over a name that differs in case; a new file takes the name as given.
     t.dir.write("KOFFERIX.DAT", quotedRecords(3));
-    loadItems(t.app, Region::addItems);
-    EXPECT_EQ(t.app.state.itemCount, 3.0F);
+    t.loadItems(Region::addItems);
+    EXPECT_EQ(t.itemCount(), 3.0F);
     t.app.state.dataFileName = "New.Dat";
-    saveItems(t.app, Region::addItems);
+    t.saveItems(Region::addItems);
     EXPECT_TRUE(t.dir.exists("New.Dat"));
     EXPECT_EQ(t.dir.read("kofferix.err"), "");
 }

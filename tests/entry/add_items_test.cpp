@@ -198,9 +198,9 @@ TEST(AddItemsScreen, ListsTheCategoriesInTwoColumns) {
     TestApp t;
     for (int k = 1; k <= 8; ++k)
         t.app.categories[k] = {"K" + std::to_string(k), "Title " + std::to_string(k)};
-    t.app.state.categoryCount = 7.0F;
+    t.app.categories.setCount(7);
     t.terminal.type("Tent\r");
-    t.runScreen([](App& app) { addItemsScreen(app, AddItemsStart::entryCycle); });
+    t.runScreen([](App& app) { addItemsScreen(app.session, AddItemsStart::entryCycle); });
     EXPECT_EQ(listRows(t), seven);
 }
 
@@ -219,7 +219,7 @@ TEST(AddItemsScreen, NewFileAfterAPrintKeepsWhatThePrintLoaded) {
         EXPECT_EQ(t.trimmedRow(6), at(29, "and contains   2 items"));
         EXPECT_EQ(listRows(t)[0], listRow(entry(1), entry(5)));
         EXPECT_EQ(listRows(t)[3], listRow(entry(4)));
-        EXPECT_EQ(t.app.state.categoryCount, 7.0F) << "the category file is not read again";
+        EXPECT_EQ(t.categoryCount(), 7.0F) << "the category file is not read again";
     }
     TestApp t;
     t.dir.write("KOFFERIX.DAT", old);
@@ -405,7 +405,7 @@ TEST(AddItemsScreen, FullTableEndsTheEntryAndKeepsAll200) {
     EXPECT_TRUE(w.run());
     EXPECT_TRUE(saw(w, "The packing data is full: 200 items"));
     EXPECT_EQ(w.dir.read("KOFFERIX.DAT"), recordsOf(199) + record("Last", "Z", " 1"));
-    EXPECT_EQ(w.app.state.itemCount, 200.0F);
+    EXPECT_EQ(static_cast<float>(w.app.items.count()), 200.0F);
 }
 
 TEST(AddItemsScreen, FileNotReadWholeIsNeitherEnteredNorSaved) {
@@ -509,7 +509,7 @@ TEST(AddItemsScreen, EnteredItemsPrintUnderTheirHeadings) {
 
 TEST(SortAndSave, ShowsItsTwoLinesAndWritesEvenAnEmptyTable) {
     TestApp t;
-    t.runScreen(sortAndSave);
+    t.runScreen([](App& app) { sortAndSave(app.session); });
     EXPECT_EQ(t.trimmedRow(10), at(33, " Sorting Data"));
     EXPECT_EQ(t.trimmedRow(12), at(33, " Writing Data"));
     EXPECT_EQ(t.attr(10, 33), 0x2F);

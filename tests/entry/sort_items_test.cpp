@@ -51,7 +51,8 @@ TEST(SortItems, OrdersByCodeThenNameAsUnsignedBytes) {
     };
     for (const auto& c : cases) {
         ItemTable table = tableOf(c.rows);
-        sortItems(table, static_cast<float>(c.rows.size()));
+        table.setCount(static_cast<int>(c.rows.size()));
+        sortItems(table);
         EXPECT_EQ(tagsOf(table, static_cast<int>(c.rows.size())), c.expected) << c.what;
     }
 }
@@ -59,16 +60,19 @@ TEST(SortItems, OrdersByCodeThenNameAsUnsignedBytes) {
 TEST(SortItems, MovesRowsWholeAndTouchesNothingBeyondTheCount) {
     ItemTable table =
         tableOf({{"b", "X", " 1"}, {"a", "X", " .5"}, {"z", "A", " 0"}, {"untouched", "", "9"}});
-    sortItems(table, 2.0F);
+    table.setCount(2);
+    sortItems(table);
     EXPECT_EQ(table[1], (ItemRecord{"a", "X", " .5"}));
     EXPECT_EQ(table[2], (ItemRecord{"b", "X", " 1"}));
     EXPECT_EQ(table[3], (ItemRecord{"z", "A", " 0"}));
 
     ItemTable one = tableOf({{"only", "Q", " 1"}, {"a", "A", " 0"}});
-    sortItems(one, 1.0F);
+    one.setCount(1);
+    sortItems(one);
     EXPECT_EQ(one[1].name, "only");
     EXPECT_EQ(one[2].name, "a");
-    sortItems(one, 0.0F);
+    one.setCount(0);
+    sortItems(one);
     EXPECT_EQ(one[1].name, "only");
 }
 
@@ -98,7 +102,8 @@ TEST(SortItems, AgreesWithAStableSortOnFullTables) {
             return bytes(a.name) < bytes(b.name);
         });
         ItemTable table = tableOf(rows);
-        sortItems(table, static_cast<float>(count));
+        table.setCount(static_cast<int>(count));
+        sortItems(table);
         for (int i = 1; i <= count; ++i)
             ASSERT_EQ(table[i], expected[static_cast<std::size_t>(i - 1)])
                 << "round " << round << " row " << i;

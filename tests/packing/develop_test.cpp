@@ -23,7 +23,11 @@ struct Tables {
         categories[++categoryCount] = CategoryRecord{std::move(code), std::move(title)};
         return *this;
     }
-    std::optional<int> develop() { return developList(items, itemCount, categories, categoryCount, list); }
+    std::optional<int> develop() {
+        items.setCount(itemCount);
+        categories.setCount(categoryCount);
+        return developList(items, categories, list);
+    }
     std::vector<std::string> texts(int count) const {
         std::vector<std::string> out;
         for (int line = 1; line <= count; ++line)

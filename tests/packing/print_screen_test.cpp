@@ -44,7 +44,7 @@ TEST(PrintScreen, PromptProgressMessagesAndTheWrappedEntry) {
     t.dir.write("tripcats.dat", kCategories);
     // 26 characters from column 61: the entry wraps onto row 11, and only row 10 is blanked.
     t.terminal.type("7" + std::string(21, ' ') + "days\r");
-    t.runScreen(printListScreen);
+    t.runScreen([](App& app) { printListScreen(app.session, app.list); });
 
     EXPECT_EQ(t.app.state.tripDays, 7.0F);
     EXPECT_EQ(t.trimmedRow(2), std::string(29, ' ') + " Print Packing List");
@@ -93,7 +93,7 @@ TEST(PrintScreen, EntryWhoseNumberCannotBeHeldGivesANoDayTrip) {
     t.dir.write("tripcats.dat", kCategories);
     t.app.state.tripDays = 9;  // what an earlier visit left
     t.terminal.type("1.5%\r");
-    t.runScreen(printListScreen);
+    t.runScreen([](App& app) { printListScreen(app.session, app.list); });
     const std::vector<std::string> log = testing::logLines(t.dir);
     ASSERT_EQ(log.size(), 1U);
     EXPECT_EQ(testing::countCode(log, 13), 1);
@@ -142,7 +142,7 @@ TEST(PrintScreen, FirstCategoryMissingPrintsNothing) {
         t.dir.write("KOFFERIX.DAT", c.items);
         t.dir.write("tripcats.dat", c.categories);
         t.terminal.type("7\r");
-        t.runScreen(printListScreen);
+        t.runScreen([](App& app) { printListScreen(app.session, app.list); });
         EXPECT_EQ(t.trimmedRow(23), std::string(27, ' ') + " Error in Category File") << c.what;
         EXPECT_EQ(t.attr(23, 28), 0x4F) << c.what;
         EXPECT_EQ(t.app.console.attribute(), 0x07) << c.what;
@@ -166,7 +166,7 @@ TEST(PrintScreen, MissingFileIsLoggedAndShownUnderTheScreen) {
         std::optional<Resume> resumed;
         t.runScreen([&](App& app) {
             try {
-                printListScreen(app);
+                printListScreen(app.session, app.list);
             } catch (const Continuation& continuation) {
                 resumed = continuation.where;
             }
@@ -183,7 +183,7 @@ TEST(PrintScreen, MissingFileIsLoggedAndShownUnderTheScreen) {
         EXPECT_EQ(t.trimmedRow(10), std::string(28, ' ') + " Loading Packing Data") << c.what;
         EXPECT_EQ(t.trimmedRow(12).empty(), !c.dataFile) << c.what;
         EXPECT_EQ(t.clock.steady(), std::chrono::milliseconds(1500)) << c.what;
-        EXPECT_EQ(t.app.state.itemCount, c.dataFile ? 1.0F : 0.0F) << c.what;
+        EXPECT_EQ(t.itemCount(), c.dataFile ? 1.0F : 0.0F) << c.what;
         EXPECT_FALSE(t.dir.exists("lpt1.prn")) << c.what;
     }
 }
@@ -243,7 +243,7 @@ TEST(PrintScreen, ProgressMessagesAreOnTheTerminalWhileTheReportGoesOut) {
     WatchingPrinter printer(t.terminal);
     App app(Platform{t.terminal, t.clock, t.files, printer}, {});
     t.terminal.type("7\r");
-    printListScreen(app);
+    printListScreen(app.session, app.list);
     ASSERT_TRUE(printer.shown.has_value());
     EXPECT_NE(printer.shown->rowText(10).find(" Loading Packing Data "), std::string::npos);
     EXPECT_NE(printer.shown->rowText(14).find(" Developing Packing List "), std::string::npos);
@@ -258,7 +258,7 @@ TEST(PrintScreen, TwoReportsInOneRun) {
     const testing::RunResult result = t.run();
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(t.app.console.files().printer, nullptr) << "the exit closes the channel the report left open";
+    EXPECT_FALSE(t.app.console.printerOpen()) << "the exit closes the channel the report left open";
     EXPECT_EQ(t.dir.read("lpt1.prn"),
               oneItemReport("7 Day Trip", 35, " -  7") + oneItemReport("3 Day Trip", 35, " -  3"));
     EXPECT_FALSE(t.dir.exists("kofferix.err"));
@@ -288,14 +288,14 @@ TEST(PrintScreen, DataFileCutAtTheTableIsNamedAndPrintedWhole) {
     t.dir.write("KOFFERIX.DAT", items);
     t.dir.write("tripcats.dat", kCategories);
     t.terminal.type("1\r");
-    t.runScreen(printListScreen);
+    t.runScreen([](App& app) { printListScreen(app.session, app.list); });
     bool noticeShown = false;
     for (const ScreenBuffer& frame : t.terminal.frames())
         noticeShown = noticeShown ||
                       frame.rowText(23).find(" Only the first 200 items were loaded ") != std::string::npos;
     EXPECT_TRUE(noticeShown);
     EXPECT_EQ(t.trimmedRow(23), "") << "the notice is gone once the list is developed";
-    EXPECT_EQ(t.app.listLineCount, 2 + 200 + 4 * 199);
+    EXPECT_EQ(t.app.list.count(), 2 + 200 + 4 * 199);
     const std::string printed = t.dir.read("lpt1.prn");
     EXPECT_NE(printed.find("[ ]  Item 200 -  1"), std::string::npos);
     EXPECT_EQ(printed.find("Item 201"), std::string::npos);
@@ -307,7 +307,7 @@ TEST(PrintScreen, DataFileThatCannotBeOpenedIsNamedAndNothingIsPrinted) {
     std::filesystem::create_directory(t.dir.path() / "KOFFERIX.DAT");
     t.dir.write("tripcats.dat", kCategories);
     t.terminal.type("7\r");
-    t.runScreen(printListScreen);
+    t.runScreen([](App& app) { printListScreen(app.session, app.list); });
     bool noticeShown = false;
     for (const ScreenBuffer& frame : t.terminal.frames())
         noticeShown = noticeShown || frame.rowText(23).find(" Data file KOFFERIX.DAT cannot be opened ") !=

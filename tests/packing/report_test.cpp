@@ -27,13 +27,13 @@ void setList(App& app, const std::vector<ListLine>& lines) {
     int index = 0;
     for (const auto& line : lines)
         app.list[++index] = line;
-    app.listLineCount = index;
+    app.list.setCount(index);
 }
 
 std::string runReport(TestApp& t, const std::vector<ListLine>& lines, float tripDays) {
     setList(t.app, lines);
     t.app.state.tripDays = tripDays;
-    t.runScreen(printReport);
+    t.runScreen([](App& app) { printReport(app.console, app.trap, app.list, app.state); });
     return t.dir.read("lpt1.prn");
 }
 
@@ -48,7 +48,7 @@ TEST(PrintReport, OneItemSharesItsRowWithTheHeadingAndLeavesABareBox) {
     EXPECT_EQ(t.app.console.attribute(), 0x07);
     EXPECT_FALSE(t.dir.exists("kofferix.err"));
     // The channel is left open for the next closeAllFiles.
-    EXPECT_NE(t.app.console.files().printer, nullptr);
+    EXPECT_TRUE(t.app.console.printerOpen());
 }
 
 TEST(PrintReport, QuantityForTheTripAndTheTripLine) {
@@ -179,7 +179,7 @@ TEST(PrintReport, LastCharacterOfTheTailChoosesThePort) {
         TestApp t;
         t.app.state.commandTail = c.tail;
         setList(t.app, {{"*** Gear ***", ""}, {" ", ""}, {"Tent", " 0"}});
-        t.runScreen(printReport);
+        t.runScreen([](App& app) { printReport(app.console, app.trap, app.list, app.state); });
         const std::string other = std::string(c.port) == "lpt1.prn" ? "lpt2.prn" : "lpt1.prn";
         EXPECT_TRUE(t.dir.exists(c.port)) << "tail '" << c.tail << "'";
         EXPECT_FALSE(t.dir.exists(other)) << "tail '" << c.tail << "'";
@@ -197,14 +197,14 @@ TEST(PrintReport, PrinterThatCannotBeOpenedFailsEveryWriteStep) {
     std::filesystem::create_directory(t.dir.path() / "lpt1.prn");
     setList(t.app, kTwoRows);
     t.app.state.tripDays = 3;
-    t.runScreen(printReport);
+    t.runScreen([](App& app) { printReport(app.console, app.trap, app.list, app.state); });
 
     const std::vector<std::string> log = testing::logLines(t.dir);
     ASSERT_EQ(log.size(), 1U + kTwoRowsWriteSteps);
     EXPECT_EQ(log[0], "Untrapped Error Code  68  occurred at 08:15:42 on 03-09-2024");
     EXPECT_EQ(testing::countCode(log, 52), kTwoRowsWriteSteps);
     EXPECT_EQ(t.trimmedRow(16), std::string(28, ' ') + " Printing Packing List");
-    EXPECT_EQ(t.app.console.files().printer, nullptr);
+    EXPECT_FALSE(t.app.console.printerOpen());
 }
 
 TEST(PrintReport, WriteTheDeviceRefusesClosesTheChannel) {
@@ -212,14 +212,14 @@ TEST(PrintReport, WriteTheDeviceRefusesClosesTheChannel) {
     t.printers = ConfiguredPrinterPorts(PrinterSettings{{"/dev/full", "lpt2.prn"}}, t.dir.path());
     setList(t.app, kTwoRows);
     t.app.state.tripDays = 3;
-    t.runScreen(printReport);
+    t.runScreen([](App& app) { printReport(app.console, app.trap, app.list, app.state); });
 
     const std::vector<std::string> log = testing::logLines(t.dir);
     ASSERT_EQ(log.size(), static_cast<std::size_t>(kTwoRowsWriteSteps));
     EXPECT_EQ(testing::countCode(log, 27), 1) << "a full device is out of paper";
     EXPECT_EQ(log[0].rfind("Untrapped Error Code  27 ", 0), 0U);
     EXPECT_EQ(testing::countCode(log, 52), kTwoRowsWriteSteps - 1);
-    EXPECT_EQ(t.app.console.files().printer, nullptr);
+    EXPECT_FALSE(t.app.console.printerOpen());
 }
 
 TEST(PrintReport, QuantityThatCannotBeRoundedSkipsOnlyItsStep) {
@@ -240,10 +240,10 @@ TEST(PrintReport, CommandGetsTheEndOfItsInputWhenTheReportEnds) {
         ConfiguredPrinterPorts(PrinterSettings{{"|cat > piped.prn && touch done", "lpt2.prn"}}, t.dir.path());
     setList(t.app, {{"*** Gear ***", ""}, {" ", ""}, {"Tent", " 1"}});
     t.app.state.tripDays = 2;
-    t.runScreen(printReport);
+    t.runScreen([](App& app) { printReport(app.console, app.trap, app.list, app.state); });
     // The channel stays open, yet the command has all its input and can finish: the job goes out
     // now, not at the next load.
-    EXPECT_NE(t.app.console.files().printer, nullptr);
+    EXPECT_TRUE(t.app.console.printerOpen());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!t.dir.exists("done") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

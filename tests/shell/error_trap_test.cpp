@@ -55,13 +55,12 @@ TEST(ErrorTrap, StepGoesOnAfterTheFailingStepAndSkipsTheRestOfIt) {
 
 TEST(ErrorTrap, MissingFileWhileAddingItemsStartsTheEntryCycleSilently) {
     testing::TestApp t;
-    const std::string bytes = "\"a\"";
-    t.app.console.files().input =
-        std::make_unique<TextInput>(std::make_unique<testing::MemoryInputFile>(bytes));
+    t.dir.write("open.dat", "\"a\"");
+    t.app.console.openInput("open.dat");
     EXPECT_EQ(handled(t, 53, Region::addItems), "entry cycle");
     EXPECT_FALSE(t.dir.exists("kofferix.err"));
     EXPECT_EQ(t.terminal.beeps(), 0);
-    EXPECT_EQ(t.app.console.files().input, nullptr);
+    EXPECT_EQ(t.app.console.inputOpen(), false);
     EXPECT_EQ(t.clock.steady().count(), 0);
 }
 
@@ -146,10 +145,9 @@ TEST(ErrorTrap, LogThatCannotBeWrittenEndsTheProgram) {
         } else {
             t.dir.write("kofferix.err", "");
         }
+        t.dir.write("open.dat", "\"a\"");
+        t.app.console.openInput("open.dat");
         testing::injectedFaults() = c.faults;
-        const std::string bytes = "\"a\"";
-        t.app.console.files().input =
-            std::make_unique<TextInput>(std::make_unique<testing::MemoryInputFile>(bytes));
         t.app.console.locate(10, 5);
         t.app.console.printText("half a line");
         const std::string message = c.faults.writeError == ENOSPC ? "Disk full" : "Path/File access error";
@@ -161,7 +159,7 @@ TEST(ErrorTrap, LogThatCannotBeWrittenEndsTheProgram) {
             EXPECT_EQ(exit.diagnostic, message) << c.what;
         }
         EXPECT_EQ(t.trimmedRow(11), message) << c.what;
-        EXPECT_EQ(t.app.console.files().input, nullptr) << c.what;
+        EXPECT_EQ(t.app.console.inputOpen(), false) << c.what;
     }
 }
 

@@ -37,12 +37,30 @@ public:
     // The attribute of one cell.
     int attr(int row, int column) const { return app.console.screen().at(row, column).attr; }
 
+    // The loads and the save as the screens run them, on the app's console and error trap; the
+    // outcome of the last load of each file is kept.
+    LoadOutcome loadItems(Region region) {
+        return itemsLoad =
+                   kofferix::loadItems(app.console, app.trap, region, app.state.dataFileName, app.items);
+    }
+    LoadOutcome loadCategories(Region region) {
+        return categoriesLoad = kofferix::loadCategories(app.console, app.trap, region, app.categories);
+    }
+    bool saveItems(Region region) {
+        return kofferix::saveItems(app.console, app.trap, region, app.state.dataFileName, app.items);
+    }
+    // The tables' counts as the single-precision numbers the program shows.
+    float itemCount() const { return static_cast<float>(app.items.count()); }
+    float categoryCount() const { return static_cast<float>(app.categories.count()); }
+
     FakeClock clock;
     FakeTerminal terminal{clock};
     TempDir dir;
     PosixFileSystem files;
     ConfiguredPrinterPorts printers;
     App app;
+    LoadOutcome itemsLoad = LoadOutcome::complete;
+    LoadOutcome categoriesLoad = LoadOutcome::complete;
 };
 
 inline TestApp::TestApp(std::vector<std::string> arguments, SystemCalls calls)
