@@ -1,26 +1,23 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/clock.h"
+#include "console/key.h"
 #include "console/output_channel.h"
 #include "console/screen_buffer.h"
-#include "console/text_input.h"
-#include "console/clock.h"
 #include "console/terminal.h"
+#include "console/text_input.h"
 
 namespace kofferix {
-
-// A key taken from the keyboard queue: its text (one byte, or 0 and a scan code), or Ctrl-Break.
-struct Key {
-    std::string text;
-    bool isBreak = false;
-};
 
 // The files and devices the program holds open; closeAllFiles closes them all.
 struct OpenFiles {
@@ -82,11 +79,10 @@ public:
     }
 
     // ---- keyboard ------------------------------------------------------------------------------
-    // The next key's text at once, or "" when none is waiting; Ctrl-Break is swallowed.
-    std::string pollKey();
     // The next key's text, waiting (without using CPU) until one comes; Ctrl-Break is swallowed.
     std::string waitKey();
-    // The next key or Ctrl-Break, waiting until one comes.
+    // The next ordinary key or Ctrl-Break, waiting until one comes. The loss of the terminal never
+    // reaches the queue: it closes the files and ends the program.
     Key waitKeyOrBreak();
     // Empties the keyboard queue, keys typed but not yet delivered included.
     void discardKeys();
@@ -94,8 +90,6 @@ public:
     // ---- clock and command line ----------------------------------------------------------------
     // Waits `seconds` of elapsed time; keys typed meanwhile stay queued.
     void pauseSeconds(float seconds);
-    // Seconds since midnight with hundredths.
-    float clockSeconds();
     // The date and time now.
     ClockReading now() { return m_clock.now(); }
     // The arguments joined by single blanks, leading blanks removed, a to z upper-cased; raises 5
@@ -122,7 +116,6 @@ public:
 private:
     void scrollTextWindow();
     void takeInput(std::optional<std::chrono::milliseconds> wait);
-    std::optional<InputEvent> nextQueued();
 
     Terminal& m_terminal;
     Clock& m_clock;
@@ -133,7 +126,7 @@ private:
     int m_column = 1;
     std::uint8_t m_attr = 0x07;
     CursorShape m_cursorShape = CursorShape::hidden;
-    std::deque<InputEvent> m_keys;
+    std::deque<Key> m_keys;
     OpenFiles m_files;
     std::array<int, 2> m_printerColumns{};
 };
