@@ -23,8 +23,6 @@ public:
     virtual ClockReading now() = 0;
     // A steady time that never jumps, for measuring elapsed time across midnight.
     virtual std::chrono::milliseconds steady() = 0;
-    // Sleeps (costing no CPU) for about `duration`.
-    virtual void sleepFor(std::chrono::milliseconds duration) = 0;
 };
 
 }  // namespace kofferix

@@ -133,38 +133,20 @@ void Console::present() {
 void Console::takeInput(std::optional<std::chrono::milliseconds> wait) {
     // After the first event, whatever else has arrived is taken as well, so that the queue keeps the
     // order of typing.
-    for (auto event = m_terminal.readInput(wait); event;
-         event = m_terminal.readInput(std::chrono::milliseconds{0})) {
-        if (event->kind == InputEvent::Kind::hangUp) {
+    for (auto key = m_terminal.readInput(wait); key;
+         key = m_terminal.readInput(std::chrono::milliseconds{0})) {
+        if (key->isTerminalLost()) {
             closeAllFilesQuietly();
             throw ProgramExit{1, kTerminalLost};
         }
-        m_keys.push_back(std::move(*event));
+        m_keys.push_back(std::move(*key));
     }
-}
-
-std::optional<InputEvent> Console::nextQueued() {
-    if (m_keys.empty()) return std::nullopt;
-    auto event = std::move(m_keys.front());
-    m_keys.pop_front();
-    return event;
-}
-
-std::string Console::pollKey() {
-    if (m_keys.empty()) {
-        present();
-        takeInput(std::chrono::milliseconds{0});
-    }
-    while (auto event = nextQueued()) {
-        if (event->kind == InputEvent::Kind::key) return event->key;
-    }
-    return {};
 }
 
 std::string Console::waitKey() {
     for (;;) {
         Key key = waitKeyOrBreak();
-        if (!key.isBreak) return key.text;
+        if (!key.isBreak()) return std::move(key.text);
     }
 }
 
@@ -173,8 +155,9 @@ Key Console::waitKeyOrBreak() {
         present();
         takeInput(std::nullopt);
     }
-    auto event = nextQueued();
-    return Key{event->key, event->kind == InputEvent::Kind::breakKey};
+    Key key = std::move(m_keys.front());
+    m_keys.pop_front();
+    return key;
 }
 
 void Console::discardKeys() {
@@ -194,12 +177,6 @@ void Console::pauseSeconds(float seconds) {
         present();
         takeInput(length - elapsed);
     }
-}
-
-float Console::clockSeconds() {
-    const ClockReading t = m_clock.now();
-    const double seconds = ((t.hour * 60.0 + t.minute) * 60.0 + t.second) + t.hundredths / 100.0;
-    return static_cast<float>(seconds);
 }
 
 std::string Console::readCommandTail() const {

@@ -1,27 +1,24 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/clock.h"
 #include "console/file_system.h"
+#include "console/key.h"
 #include "console/output_channel.h"
 #include "console/screen_buffer.h"
 #include "console/terminal.h"
 #include "console/text_input.h"
 
 namespace kofferix {
-
-// A key taken from the keyboard queue: its text (one byte, or 0 and a scan code), or Ctrl-Break.
-struct Key {
-    std::string text;
-    bool isBreak = false;
-};
 
 // The operating-system services the console runs on; real ones in main, fakes in tests.
 struct Platform {
@@ -84,11 +81,10 @@ public:
     }
 
     // ---- keyboard ------------------------------------------------------------------------------
-    // The next key's text at once, or "" when none is waiting; Ctrl-Break is swallowed.
-    std::string pollKey();
     // The next key's text, waiting (without using CPU) until one comes; Ctrl-Break is swallowed.
     std::string waitKey();
-    // The next key or Ctrl-Break, waiting until one comes.
+    // The next ordinary key or Ctrl-Break, waiting until one comes. The loss of the terminal never
+    // reaches the queue: it closes the files and ends the program.
     Key waitKeyOrBreak();
     // Empties the keyboard queue, keys typed but not yet delivered included.
     void discardKeys();
@@ -96,8 +92,6 @@ public:
     // ---- clock and command line ----------------------------------------------------------------
     // Waits `seconds` of elapsed time; keys typed meanwhile stay queued.
     void pauseSeconds(float seconds);
-    // Seconds since midnight with hundredths.
-    float clockSeconds();
     // The date and time now.
     ClockReading now() { return m_clock.now(); }
     // The arguments joined by single blanks, leading blanks removed, a to z upper-cased; raises 5
@@ -142,7 +136,6 @@ private:
     void scrollTextWindow();
     int closePrinter();
     void takeInput(std::optional<std::chrono::milliseconds> wait);
-    std::optional<InputEvent> nextQueued();
 
     Terminal& m_terminal;
     Clock& m_clock;
@@ -155,7 +148,7 @@ private:
     int m_column = 1;
     std::uint8_t m_attr = 0x07;
     CursorShape m_cursorShape = CursorShape::hidden;
-    std::deque<InputEvent> m_keys;
+    std::deque<Key> m_keys;
     std::unique_ptr<TextInput> m_input;        // the data file being loaded
     std::unique_ptr<FileChannel> m_output;     // the data file being saved
     std::unique_ptr<FileChannel> m_log;        // the error log, open for one line

@@ -75,7 +75,7 @@ Action extendedAction(int scanCode) {
 }
 
 Action actionOf(const Key& key) {
-    if (key.isBreak) return Action::breakKey;
+    if (key.isBreak()) return Action::breakKey;
     if (key.text.size() == 1) {
         const auto code = static_cast<unsigned char>(key.text[0]);
         return code >= 32 ? Action::type : kByteActions[code];

@@ -112,13 +112,4 @@ std::string charOfCode(int code) {
     return std::string(1, static_cast<char>(code));
 }
 
-std::string joinText(std::string_view a, std::string_view b) {
-    if (a.size() + b.size() > static_cast<std::size_t>(kMaxTextLength)) raise(error::kIllegalFunctionCall);
-    std::string result;
-    result.reserve(a.size() + b.size());
-    result.append(a);
-    result.append(b);
-    return result;
-}
-
 }  // namespace kofferix

@@ -73,7 +73,4 @@ std::string repeatChar(int count, int code);
 // The one byte of `code`; raises 5 outside 0 to 255.
 std::string charOfCode(int code);
 
-// `a` followed by `b`; raises 5 when the result would pass kMaxTextLength bytes.
-std::string joinText(std::string_view a, std::string_view b);
-
 }  // namespace kofferix

@@ -1,6 +1,7 @@
 #include "platform/key_decoder.h"
 
 #include <array>
+#include <string>
 
 #include "console/code_page.h"
 #include "platform/curses_api.h"
@@ -53,21 +54,19 @@ constexpr std::array<std::uint8_t, 26> kAltLetters = {
 };
 // clang-format on
 
-// The key text of an extended key.
-std::string extendedKey(std::uint8_t scanCode) {
-    return std::string{'\0', static_cast<char>(scanCode)};
+Decoded keyOf(std::string text) {
+    return Key::typed(std::move(text));
 }
-
-KeyResult keyOf(std::string key) {
-    return {KeyResult::Kind::key, std::move(key)};
+Decoded extendedKeyOf(std::uint8_t scanCode) {
+    return Key::extended(scanCode);
 }
-KeyResult refusal() {
-    return {KeyResult::Kind::refused, {}};
+Decoded refusal() {
+    return Refusal{};
 }
 
 constexpr std::uint32_t kEscape = 27;
 
-void append(std::vector<KeyResult>& out, std::vector<KeyResult> more) {
+void append(std::vector<Decoded>& out, std::vector<Decoded> more) {
     for (auto& result : more)
         out.push_back(std::move(result));
 }
@@ -111,30 +110,30 @@ std::uint8_t altScanCodeOf(char32_t character) {
 KeyDecoder::KeyDecoder(std::vector<std::pair<int, std::uint8_t>> modifiedKeyCodes)
     : m_modifiedKeyCodes(std::move(modifiedKeyCodes)) {}
 
-KeyResult KeyDecoder::decodeKeyCode(std::uint32_t code) const {
+Decoded KeyDecoder::decodeKeyCode(std::uint32_t code) const {
     const int c = static_cast<int>(code);
     if (c == KEY_BACKSPACE) return keyOf("\b");
     if (c == KEY_ENTER) return keyOf("\r");
     if (c == KEY_SUSPEND) return keyOf("\x1A");  // the console names Ctrl-Z its suspend key
     for (const auto& entry : kKeyCodes)
-        if (entry.code == c) return keyOf(extendedKey(entry.scanCode));
+        if (entry.code == c) return extendedKeyOf(entry.scanCode);
     if (c >= KEY_F(13) && c <= KEY_F(60)) {
         const std::uint8_t scan = kModifiedFunctionKeys[static_cast<std::size_t>(c - KEY_F(13))];
-        return scan == 0 ? refusal() : keyOf(extendedKey(scan));
+        return scan == 0 ? refusal() : extendedKeyOf(scan);
     }
     for (const auto& [keyCode, scan] : m_modifiedKeyCodes)
-        if (keyCode == c) return keyOf(extendedKey(scan));
+        if (keyCode == c) return extendedKeyOf(scan);
     return refusal();
 }
 
-void KeyDecoder::decodeGround(CursesInput input, std::vector<KeyResult>& out) const {
+void KeyDecoder::decodeGround(CursesInput input, std::vector<Decoded>& out) const {
     if (input.kind == CursesInput::Kind::keyCode) {
         out.push_back(decodeKeyCode(input.value));
         return;
     }
     const std::uint32_t c = input.value;
     if (c == 0) {
-        out.push_back(keyOf(extendedKey(3)));  // Ctrl-@ is the PC's NUL key
+        out.push_back(extendedKeyOf(3));  // Ctrl-@ is the PC's NUL key
     } else if (c == 127) {
         out.push_back(keyOf("\b"));  // the terminal's Backspace
     } else if (c < 128) {
@@ -146,8 +145,8 @@ void KeyDecoder::decodeGround(CursesInput input, std::vector<KeyResult>& out) co
     }
 }
 
-std::vector<KeyResult> KeyDecoder::feed(CursesInput input) {
-    std::vector<KeyResult> out;
+std::vector<Decoded> KeyDecoder::feed(CursesInput input) {
+    std::vector<Decoded> out;
     const bool isChar = input.kind == CursesInput::Kind::character;
     switch (m_state) {
         case State::ground:
@@ -170,7 +169,7 @@ std::vector<KeyResult> KeyDecoder::feed(CursesInput input) {
             m_state = State::ground;
             if (isChar) {
                 if (const std::uint8_t scan = altScanCodeOf(static_cast<char32_t>(input.value))) {
-                    out.push_back(keyOf(extendedKey(scan)));
+                    out.push_back(extendedKeyOf(scan));
                     return out;
                 }
             }
@@ -193,8 +192,8 @@ std::vector<KeyResult> KeyDecoder::feed(CursesInput input) {
     return out;
 }
 
-std::vector<KeyResult> KeyDecoder::idle() {
-    std::vector<KeyResult> out;
+std::vector<Decoded> KeyDecoder::idle() {
+    std::vector<Decoded> out;
     switch (m_state) {
         case State::ground:
             break;
@@ -205,7 +204,7 @@ std::vector<KeyResult> KeyDecoder::idle() {
             out.push_back(refusal());
             break;
         case State::singleShift:
-            out.push_back(keyOf(extendedKey(altScanCodeOf(U'O'))));  // Esc and O alone: Alt-O
+            out.push_back(extendedKeyOf(altScanCodeOf(U'O')));  // Esc and O alone: Alt-O
             break;
     }
     m_state = State::ground;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <utility>
+#include <variant>
 #include <vector>
+
+#include "console/key.h"
 
 // Turns what the curses library reads from the keyboard into the program's key texts: one byte for an
 // ordinary key, the byte 0 and a PC scan code for an extended key. Pure: no terminal is needed.
@@ -16,13 +18,13 @@ struct CursesInput {
     std::uint32_t value = 0;
 };
 
-// What one unit of input (or the end of a burst) yields: a key to deliver, or a refusal (a bell).
-struct KeyResult {
-    enum class Kind { key, refused };
-    Kind kind = Kind::key;
-    std::string key;
-    friend bool operator==(const KeyResult&, const KeyResult&) = default;
+// Input that makes no key the program knows; the terminal answers it with a bell.
+struct Refusal {
+    friend bool operator==(const Refusal&, const Refusal&) = default;
 };
+
+// What one unit of input (or the end of a burst) yields: an ordinary key to deliver, or a refusal.
+using Decoded = std::variant<Key, Refusal>;
 
 // A key with modifiers that the terminal description names with an extended capability ("kLFT5" is
 // Ctrl-Left), the xterm sequence to bind when it does not, and the scan code it gives.
@@ -53,10 +55,10 @@ public:
     explicit KeyDecoder(std::vector<std::pair<int, std::uint8_t>> modifiedKeyCodes = {});
 
     // The keys and refusals that `input` completes, in order.
-    std::vector<KeyResult> feed(CursesInput input);
+    std::vector<Decoded> feed(CursesInput input);
 
     // The end of a burst: no more input is waiting. Completes a pending Esc or refuses a cut sequence.
-    std::vector<KeyResult> idle();
+    std::vector<Decoded> idle();
 
     // Forgets any pending Esc or sequence.
     void reset() { m_state = State::ground; }
@@ -66,8 +68,8 @@ public:
 
 private:
     enum class State { ground, afterEscape, controlSequence, singleShift };
-    void decodeGround(CursesInput input, std::vector<KeyResult>& out) const;
-    KeyResult decodeKeyCode(std::uint32_t code) const;
+    void decodeGround(CursesInput input, std::vector<Decoded>& out) const;
+    Decoded decodeKeyCode(std::uint32_t code) const;
 
     std::vector<std::pair<int, std::uint8_t>> m_modifiedKeyCodes;
     State m_state = State::ground;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "console/code_page.h"
@@ -92,7 +93,7 @@ struct NcursesTerminal::Impl {
     ColorMode colorMode = ColorMode::none;
     KeyDecoder decoder;
 
-    std::deque<std::string> keys;  // decoded and not yet read
+    std::deque<Key> keys;  // decoded and not yet read
     int pendingBreaks = 0;
     bool hungUp = false;
     int emptyWakeups = 0;
@@ -245,11 +246,11 @@ struct NcursesTerminal::Impl {
         if (resized && !hungUp) resize();
     }
 
-    void deliver(const std::vector<KeyResult>& results) {
+    void deliver(std::vector<Decoded> results) {
         bool refused = false;
-        for (const KeyResult& result : results) {
-            if (result.kind == KeyResult::Kind::key)
-                keys.push_back(result.key);
+        for (Decoded& result : results) {
+            if (Key* key = std::get_if<Key>(&result))
+                keys.push_back(std::move(*key));
             else
                 refused = true;
         }
@@ -372,17 +373,17 @@ void NcursesTerminal::present(const ScreenBuffer& screen, const CursorState& cur
     t.paint();
 }
 
-std::optional<InputEvent> NcursesTerminal::readInput(std::optional<std::chrono::milliseconds> wait) {
+std::optional<Key> NcursesTerminal::readInput(std::optional<std::chrono::milliseconds> wait) {
     Impl& t = *m_impl;
     std::optional<SteadyClock::time_point> deadline;
     if (wait) deadline = SteadyClock::now() + std::max(*wait, std::chrono::milliseconds{0});
     bool inputReported = false;
     for (;;) {
         t.takeSignals();
-        if (t.hungUp) return InputEvent{InputEvent::Kind::hangUp, {}};
+        if (t.hungUp) return Key::terminalLost();
         if (t.pendingBreaks > 0) {
             --t.pendingBreaks;
-            return InputEvent{InputEvent::Kind::breakKey, {}};
+            return Key::ctrlBreak();
         }
         if (t.keys.empty()) {
             const bool readSomething = t.readAvailable();
@@ -394,9 +395,9 @@ std::optional<InputEvent> NcursesTerminal::readInput(std::optional<std::chrono::
             }
         }
         if (!t.keys.empty()) {
-            std::string key = std::move(t.keys.front());
+            Key key = std::move(t.keys.front());
             t.keys.pop_front();
-            return InputEvent{InputEvent::Kind::key, std::move(key)};
+            return key;
         }
 
         const int timeout = Impl::pollTimeout(deadline);

@@ -39,7 +39,7 @@ public:
     void present(const ScreenBuffer& screen, const CursorState& cursor) override;
     // The next key, break or hang-up, blocking on the terminal and the signals for at most `wait`;
     // a resize meanwhile redraws at once. After a hang-up every call returns a hang-up.
-    std::optional<InputEvent> readInput(std::optional<std::chrono::milliseconds> wait) override;
+    std::optional<Key> readInput(std::optional<std::chrono::milliseconds> wait) override;
     // Sounds the terminal's bell.
     void beep() override;
     // Drops every key typed and not yet read, a pending break included.

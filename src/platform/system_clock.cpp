@@ -2,7 +2,7 @@
 
 #include <time.h>
 
-#include <thread>
+#include <chrono>
 
 namespace kofferix {
 
@@ -30,11 +30,6 @@ ClockReading SystemClock::now() {
 std::chrono::milliseconds SystemClock::steady() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
-}
-
-void SystemClock::sleepFor(std::chrono::milliseconds duration) {
-    if (duration.count() <= 0) return;
-    std::this_thread::sleep_for(duration);
 }
 
 }  // namespace kofferix

@@ -13,8 +13,6 @@ public:
     ClockReading now() override;
     // Milliseconds on the steady clock, which never jumps with the wall clock.
     std::chrono::milliseconds steady() override;
-    // Sleeps for `duration` (nothing for a zero or negative one).
-    void sleepFor(std::chrono::milliseconds duration) override;
 };
 
 // The date and time of `seconds` and `nanoseconds` since the epoch, in the local time zone.

@@ -321,15 +321,20 @@ TEST_F(ConsoleTest, TextFileHasNoWidth) {
     EXPECT_EQ(file.column(), 44);
 }
 
-TEST_F(ConsoleTest, PollKey) {
-    EXPECT_EQ(console.pollKey(), "");
-    terminal.type("a").extended(59).type("\x03").breakKey().type("b").breakKey();
-    EXPECT_EQ(console.pollKey(), "a");
-    EXPECT_EQ(console.pollKey(), std::string("\0;", 2));
-    EXPECT_EQ(console.pollKey(), "\x03");
-    EXPECT_EQ(console.pollKey(), "b") << "Ctrl-Break is swallowed";
-    EXPECT_EQ(console.pollKey(), "") << "a lone Ctrl-Break yields nothing";
+TEST_F(ConsoleTest, WaitKeyGivesKeyTextsAndSwallowsCtrlBreak) {
+    terminal.type("a").extended(59).type("\x03").breakKey().type("b").breakKey().breakKey().type("c");
+    EXPECT_EQ(console.waitKey(), "a");
+    EXPECT_EQ(console.waitKey(), std::string("\0;", 2));
+    EXPECT_EQ(console.waitKey(), "\x03");
+    EXPECT_EQ(console.waitKey(), "b") << "Ctrl-Break is swallowed";
+    EXPECT_EQ(console.waitKey(), "c") << "so are several in a row";
     EXPECT_EQ(row(1), "") << "nothing is echoed";
+}
+
+TEST_F(ConsoleTest, WaitKeyOrBreakDeliversCtrlBreak) {
+    terminal.breakKey().type("x");
+    EXPECT_EQ(console.waitKeyOrBreak(), Key::ctrlBreak());
+    EXPECT_EQ(console.waitKeyOrBreak(), Key::typed("x"));
 }
 
 TEST_F(ConsoleTest, PauseSecondsLeavesKeysQueuedAndWaitsAcrossMidnight) {
@@ -340,15 +345,9 @@ TEST_F(ConsoleTest, PauseSecondsLeavesKeysQueuedAndWaitsAcrossMidnight) {
     const auto waited = clock.steady() - start;
     EXPECT_GE(waited.count(), 2000);
     EXPECT_LT(waited.count(), 2100);
-    EXPECT_LT(console.clockSeconds(), 2.0f) << "the clock passed midnight";
-    EXPECT_EQ(console.pollKey(), "k");
-}
-
-TEST_F(ConsoleTest, ClockSecondsHoldHundredths) {
-    clock.set({2024, 3, 9, 8, 15, 42, 37});
-    EXPECT_FLOAT_EQ(console.clockSeconds(), 29742.37f);
-    clock.set({2024, 3, 9, 0, 0, 0, 0});
-    EXPECT_EQ(console.clockSeconds(), 0.0f);
+    const ClockReading after = console.now();
+    EXPECT_TRUE(after.hour == 0 && after.minute == 0 && after.second < 2) << "the clock passed midnight";
+    EXPECT_EQ(console.waitKey(), "k");
 }
 
 TEST(ReadCommandTail, LeadingBlanksGoLettersAreUpperCased) {

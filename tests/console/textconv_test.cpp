@@ -126,13 +126,5 @@ TEST(RepeatAndCharOfCode, MakeBytesFromCodes) {
     EXPECT_EQ(failureCode([] { charOfCode(256); }), error::kIllegalFunctionCall);
 }
 
-TEST(JoinText, FailsPastTheLongestText) {
-    EXPECT_EQ(joinText("Rain", "coat"), "Raincoat");
-    EXPECT_EQ(joinText("", ""), "");
-    const std::string half(kMaxTextLength / 2, 'x');
-    EXPECT_EQ(joinText(half, half + "y").size(), static_cast<std::size_t>(kMaxTextLength));
-    EXPECT_EQ(failureCode([&] { joinText(half + "y", half + "y"); }), error::kIllegalFunctionCall);
-}
-
 }  // namespace
 }  // namespace kofferix

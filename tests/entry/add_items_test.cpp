@@ -349,7 +349,7 @@ public:
             row.erase(0, 1);
         if (!row.empty() && (m_seen.empty() || m_seen.back() != row)) m_seen.push_back(row);
     }
-    std::optional<InputEvent> readInput(std::optional<std::chrono::milliseconds> wait) override {
+    std::optional<Key> readInput(std::optional<std::chrono::milliseconds> wait) override {
         return m_inner.readInput(wait);
     }
     void beep() override { m_inner.beep(); }

@@ -22,22 +22,23 @@ constexpr int kCtrlLeftCode = 0x6000;
 // The results of a burst of input as text: each key as its byte values ("0,72"), a refusal as "bell".
 std::string decode(const std::vector<CursesInput>& inputs) {
     KeyDecoder decoder({{kCtrlLeftCode, 115}});
-    std::vector<KeyResult> results;
+    std::vector<Decoded> results;
     for (const CursesInput& input : inputs)
-        for (KeyResult& r : decoder.feed(input))
+        for (Decoded& r : decoder.feed(input))
             results.push_back(r);
-    for (KeyResult& r : decoder.idle())
+    for (Decoded& r : decoder.idle())
         results.push_back(r);
     EXPECT_TRUE(decoder.ground());
     std::string text;
-    for (const KeyResult& r : results) {
+    for (const Decoded& r : results) {
         if (!text.empty()) text += ' ';
-        if (r.kind == KeyResult::Kind::refused) {
+        const Key* key = std::get_if<Key>(&r);
+        if (key == nullptr) {
             text += "bell";
             continue;
         }
-        for (std::size_t i = 0; i < r.key.size(); ++i)
-            text += (i ? "," : "") + std::to_string(static_cast<unsigned char>(r.key[i]));
+        for (std::size_t i = 0; i < key->text.size(); ++i)
+            text += (i ? "," : "") + std::to_string(static_cast<unsigned char>(key->text[i]));
     }
     return text;
 }

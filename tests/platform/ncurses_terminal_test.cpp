@@ -25,13 +25,13 @@ using namespace std::chrono_literals;
 constexpr auto kPatience = 10s;  // generous: the machine may be slow and busy
 
 // A compact text of an input event for painting and comparing: "k0,72", "break", "hangup", "none".
-std::string describe(const std::optional<InputEvent>& event) {
-    if (!event) return "none";
-    if (event->kind == InputEvent::Kind::breakKey) return "break";
-    if (event->kind == InputEvent::Kind::hangUp) return "hangup";
+std::string describe(const std::optional<Key>& key) {
+    if (!key) return "none";
+    if (key->isBreak()) return "break";
+    if (key->isTerminalLost()) return "hangup";
     std::string text = "k";
-    for (std::size_t i = 0; i < event->key.size(); ++i)
-        text += (i ? "," : "") + std::to_string(static_cast<unsigned char>(event->key[i]));
+    for (std::size_t i = 0; i < key->text.size(); ++i)
+        text += (i ? "," : "") + std::to_string(static_cast<unsigned char>(key->text[i]));
     return text;
 }
 
@@ -252,7 +252,7 @@ TEST(NcursesTerminal, ClosedTerminalEndsTheWaitAndTheSessionStillEnds) {
             auto opened = NcursesTerminal::open();
             if (!opened.terminal) return 3;
             opened.terminal->present(ScreenBuffer{}, {});
-            const InputEvent hangUp{InputEvent::Kind::hangUp, {}};
+            const Key hangUp = Key::terminalLost();
             const bool first = opened.terminal->readInput(std::nullopt) == hangUp;
             const bool again = opened.terminal->readInput(0ms) == hangUp;
             opened.terminal->present(ScreenBuffer{}, {});

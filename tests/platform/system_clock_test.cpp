@@ -31,12 +31,5 @@ TEST(SystemClock, LocalReadingCarriesHundredths) {
     EXPECT_EQ(r.hundredths, 99);
 }
 
-TEST(SystemClock, SleepsForTheGivenTime) {
-    SystemClock plain;
-    const auto before = plain.steady();
-    plain.sleepFor(std::chrono::milliseconds{20});
-    EXPECT_GE((plain.steady() - before).count(), 20);
-}
-
 }  // namespace
 }  // namespace kofferix

@@ -6,14 +6,13 @@
 
 namespace kofferix::testing {
 
-// A clock that starts at a fixed moment and moves only when the program sleeps or a test advances it.
+// A clock that starts at a fixed moment and moves only when the program waits or a test advances it.
 class FakeClock final : public Clock {
 public:
     explicit FakeClock(ClockReading start = {2024, 3, 9, 8, 15, 42, 0}) : m_start(start) {}
 
     ClockReading now() override;
     std::chrono::milliseconds steady() override { return m_elapsed; }
-    void sleepFor(std::chrono::milliseconds duration) override { m_elapsed += duration; }
 
     // Moves time on by `duration`.
     void advance(std::chrono::milliseconds duration) { m_elapsed += duration; }

@@ -14,8 +14,12 @@ namespace kofferix::testing {
 class NoFiles final : public FileSystem {
 public:
     Opened<InputFile> openForReading(const std::string&) override { return {nullptr, error::kFileNotFound}; }
-    Opened<OutputTarget> openForReplacing(const std::string&) override { return {nullptr, error::kFileNotFound}; }
-    Opened<OutputTarget> openForAppending(const std::string&) override { return {nullptr, error::kFileNotFound}; }
+    Opened<OutputTarget> openForReplacing(const std::string&) override {
+        return {nullptr, error::kFileNotFound};
+    }
+    Opened<OutputTarget> openForAppending(const std::string&) override {
+        return {nullptr, error::kFileNotFound};
+    }
 };
 
 // Printer ports that keep every byte each port receives, in `sent[port - 1]`.

@@ -39,7 +39,7 @@ public:
         m_cursor = cursor;
         ++m_presents;
     }
-    std::optional<InputEvent> readInput(std::optional<std::chrono::milliseconds> wait) override;
+    std::optional<Key> readInput(std::optional<std::chrono::milliseconds> wait) override;
     void beep() override { ++m_beeps; }
     void discardInput() override;
 
@@ -53,7 +53,7 @@ public:
 
 private:
     struct Barrier {};
-    using Entry = std::variant<InputEvent, Barrier>;
+    using Entry = std::variant<Key, Barrier>;
 
     FakeClock& m_clock;
     std::deque<Entry> m_script;
@@ -66,24 +66,22 @@ private:
 
 inline FakeTerminal& FakeTerminal::type(std::string_view keys) {
     for (char key : keys)
-        m_script.emplace_back(InputEvent{InputEvent::Kind::key, std::string(1, key)});
+        m_script.emplace_back(Key::typed(std::string(1, key)));
     return *this;
 }
 
 inline FakeTerminal& FakeTerminal::extended(int scanCode) {
-    std::string key(1, '\0');
-    key += static_cast<char>(scanCode);
-    m_script.emplace_back(InputEvent{InputEvent::Kind::key, key});
+    m_script.emplace_back(Key::extended(scanCode));
     return *this;
 }
 
 inline FakeTerminal& FakeTerminal::breakKey() {
-    m_script.emplace_back(InputEvent{InputEvent::Kind::breakKey, {}});
+    m_script.emplace_back(Key::ctrlBreak());
     return *this;
 }
 
 inline FakeTerminal& FakeTerminal::hangUp() {
-    m_script.emplace_back(InputEvent{InputEvent::Kind::hangUp, {}});
+    m_script.emplace_back(Key::terminalLost());
     return *this;
 }
 
@@ -92,14 +90,14 @@ inline FakeTerminal& FakeTerminal::barrier() {
     return *this;
 }
 
-inline std::optional<InputEvent> FakeTerminal::readInput(std::optional<std::chrono::milliseconds> wait) {
-    if (!m_script.empty() && std::holds_alternative<InputEvent>(m_script.front())) {
-        InputEvent event = std::get<InputEvent>(m_script.front());
+inline std::optional<Key> FakeTerminal::readInput(std::optional<std::chrono::milliseconds> wait) {
+    if (!m_script.empty() && std::holds_alternative<Key>(m_script.front())) {
+        Key key = std::get<Key>(m_script.front());
         m_script.pop_front();
-        return event;
+        return key;
     }
     if (wait) {
-        m_clock.sleepFor(*wait);
+        m_clock.advance(*wait);
         return std::nullopt;
     }
     if (m_script.empty()) throw ScriptExhausted{};
@@ -108,7 +106,7 @@ inline std::optional<InputEvent> FakeTerminal::readInput(std::optional<std::chro
 }
 
 inline void FakeTerminal::discardInput() {
-    while (!m_script.empty() && std::holds_alternative<InputEvent>(m_script.front()))
+    while (!m_script.empty() && std::holds_alternative<Key>(m_script.front()))
         m_script.pop_front();
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace kofferix {
+
+// What the keyboard delivers, from the terminal through the console's queue to the line editor.
+// An ordinary key carries its text: one byte, or the byte 0 followed by the PC scan code for an
+// extended key (F1 is 0, 59). Ctrl-Break (an interrupt) and the loss of the terminal (hang-up, end
+// of input, termination request) carry no text.
+struct Key {
+    enum class Kind { ordinary, ctrlBreak, terminalLost };
+    Kind kind = Kind::ordinary;
+    std::string text;
+
+    static Key typed(std::string text) { return {Kind::ordinary, std::move(text)}; }
+    static Key extended(int scanCode) { return typed(std::string{'\0', static_cast<char>(scanCode)}); }
+    static Key ctrlBreak() { return {Kind::ctrlBreak, {}}; }
+    static Key terminalLost() { return {Kind::terminalLost, {}}; }
+
+    bool isBreak() const { return kind == Kind::ctrlBreak; }
+    bool isTerminalLost() const { return kind == Kind::terminalLost; }
+    friend bool operator==(const Key&, const Key&) = default;
+};
+
+}  // namespace kofferix
