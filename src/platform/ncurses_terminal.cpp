@@ -23,6 +23,7 @@
 #include "platform/curses_api.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_signals.h"
+#include "platform/write_all.h"
 
 namespace kofferix {
 namespace {
@@ -123,14 +124,7 @@ struct NcursesTerminal::Impl {
     }
 
     // Writes `bytes` straight to the terminal, after what curses has already sent.
-    void writeDirect(std::string_view bytes) const {
-        while (!bytes.empty()) {
-            const ssize_t n = write(outputFd, bytes.data(), bytes.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
-    }
+    void writeDirect(std::string_view bytes) const { static_cast<void>(writeAll(::write, outputFd, bytes)); }
 
     void setVisibility(int wanted) {
         if (wanted == visibility) return;

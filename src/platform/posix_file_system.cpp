@@ -13,6 +13,9 @@
 #include <utility>
 
 #include "console/failure.h"
+#include "platform/system_error_code.h"
+#include "platform/unique_fd.h"
+#include "platform/write_all.h"
 
 namespace kofferix {
 
@@ -61,7 +64,7 @@ int followLinks(const SystemCalls& calls, const std::string& path, std::string& 
         }
         std::string link(kLinkTargetLimit, '\0');
         const ssize_t length = calls.readlink(current.c_str(), link.data(), link.size());
-        if (length < 0) return fileErrorCode(errno, FileOperation::openExisting);
+        if (length < 0) return systemErrorCode(errno, SystemAction::openExisting);
         if (static_cast<std::size_t>(length) >= link.size()) return error::kBadFileName;
         link.resize(static_cast<std::size_t>(length));
         if (link.front() == '/') {
@@ -70,30 +73,27 @@ int followLinks(const SystemCalls& calls, const std::string& path, std::string& 
             current = parentOf(current).append("/").append(link);
         }
     }
-    return fileErrorCode(ELOOP, FileOperation::create);
+    return systemErrorCode(ELOOP, SystemAction::create);
 }
 
 class PosixInputFile final : public InputFile {
 public:
-    PosixInputFile(const SystemCalls& calls, int fd) : m_calls(calls), m_fd(fd) {}
-    ~PosixInputFile() override { m_calls.close(m_fd); }
-    PosixInputFile(const PosixInputFile&) = delete;
-    PosixInputFile& operator=(const PosixInputFile&) = delete;
+    PosixInputFile(const SystemCalls& calls, UniqueFd fd) : m_calls(calls), m_fd(std::move(fd)) {}
 
     TransferResult read(std::span<char> buffer) override {
         for (;;) {
-            const ssize_t got = m_calls.read(m_fd, buffer.data(), buffer.size());
+            const ssize_t got = m_calls.read(m_fd.get(), buffer.data(), buffer.size());
             if (got >= 0) return {static_cast<std::size_t>(got), 0};
             if (errno == EINTR) continue;
             // A device or pipe with nothing to give at the moment ends the data, so that no load waits.
             if (errno == EAGAIN || errno == EWOULDBLOCK) return {0, 0};
-            return {0, fileErrorCode(errno, FileOperation::transfer)};
+            return {0, systemErrorCode(errno, SystemAction::transfer)};
         }
     }
 
 private:
     SystemCalls m_calls;
-    int m_fd;
+    UniqueFd m_fd;
 };
 
 // What a replacement puts in place when it finishes: the temporary file, the file it replaces, and
@@ -108,14 +108,14 @@ struct Replacement {
 // as a temporary file that takes the place of its target only when everything reached the disk.
 class PosixOutputFile final : public OutputTarget {
 public:
-    PosixOutputFile(const SystemCalls& calls, int fd, std::optional<Replacement> replacement)
-        : m_calls(calls), m_fd(fd), m_replacement(std::move(replacement)) {}
+    PosixOutputFile(const SystemCalls& calls, UniqueFd fd, std::optional<Replacement> replacement)
+        : m_calls(calls), m_fd(std::move(fd)), m_replacement(std::move(replacement)) {}
     ~PosixOutputFile() override { discard(); }
     PosixOutputFile(const PosixOutputFile&) = delete;
     PosixOutputFile& operator=(const PosixOutputFile&) = delete;
 
     TransferResult write(std::string_view bytes) override {
-        if (m_fd < 0) return {0, error::kBadFileNumber};
+        if (!m_fd.isOpen()) return {0, error::kBadFileNumber};
         m_buffer.append(bytes);
         if (m_buffer.size() >= kWriteBufferSize) {
             const int code = flush();
@@ -128,7 +128,7 @@ public:
     }
 
     int finish() override {
-        if (m_fd < 0) return error::kBadFileNumber;
+        if (!m_fd.isOpen()) return error::kBadFileNumber;
         int code = flush();
         if (code == 0) code = m_replacement ? putInPlace() : closeFile();
         if (code != 0) discard();
@@ -137,24 +137,18 @@ public:
 
 private:
     int flush() {
-        std::size_t done = 0;
-        while (done < m_buffer.size()) {
-            const ssize_t put = m_calls.write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
-            if (put > 0) {
-                done += static_cast<std::size_t>(put);
-            } else if (put == 0) {
-                return error::kDiskFull;
-            } else if (errno != EINTR) {
-                return fileErrorCode(errno, FileOperation::transfer);
-            }
+        const WriteAllResult result = writeAll(m_calls.write, m_fd.get(), m_buffer);
+        if (result.written < m_buffer.size()) {
+            // A write that takes nothing and says nothing is a device or disk with no room left.
+            return result.systemError == 0 ? error::kDiskFull
+                                           : systemErrorCode(result.systemError, SystemAction::transfer);
         }
         m_buffer.clear();
         return 0;
     }
 
     int closeFile() {
-        const int fd = std::exchange(m_fd, -1);
-        if (m_calls.close(fd) != 0 && errno != EINTR) return fileErrorCode(errno, FileOperation::transfer);
+        if (m_fd.close() != 0 && errno != EINTR) return systemErrorCode(errno, SystemAction::transfer);
         return 0;
     }
 
@@ -163,29 +157,27 @@ private:
             const struct stat& previous = *m_replacement->previous;
             // The owner is kept where the system allows it; the permissions always (after the owner,
             // whose change would clear the set-id bits).
-            static_cast<void>(m_calls.fchown(m_fd, previous.st_uid, previous.st_gid));
-            if (m_calls.fchmod(m_fd, previous.st_mode & kPermissionBits) != 0)
-                return fileErrorCode(errno, FileOperation::transfer);
+            static_cast<void>(m_calls.fchown(m_fd.get(), previous.st_uid, previous.st_gid));
+            if (m_calls.fchmod(m_fd.get(), previous.st_mode & kPermissionBits) != 0)
+                return systemErrorCode(errno, SystemAction::transfer);
         }
-        if (m_calls.fsync(m_fd) != 0) return fileErrorCode(errno, FileOperation::transfer);
+        if (m_calls.fsync(m_fd.get()) != 0) return systemErrorCode(errno, SystemAction::transfer);
         if (const int code = closeFile(); code != 0) return code;
         if (m_calls.rename(m_replacement->temporary.c_str(), m_replacement->target.c_str()) != 0)
-            return fileErrorCode(errno, FileOperation::transfer);
+            return systemErrorCode(errno, SystemAction::transfer);
         m_replacement->temporary.clear();
         // The directory entry is made durable too; a directory that refuses this changes nothing.
-        const int directory =
-            m_calls.open(parentOf(m_replacement->target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-        if (directory >= 0) {
-            static_cast<void>(m_calls.fsync(directory));
-            m_calls.close(directory);
-        }
+        const UniqueFd directory(
+            m_calls.open(parentOf(m_replacement->target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0),
+            m_calls.close);
+        if (directory.isOpen()) static_cast<void>(m_calls.fsync(directory.get()));
         return 0;
     }
 
     // Drops what was not written, closes the file and removes an unfinished temporary file.
     void discard() {
         m_buffer.clear();
-        if (m_fd >= 0) m_calls.close(std::exchange(m_fd, -1));
+        static_cast<void>(m_fd.close());
         if (m_replacement && !m_replacement->temporary.empty()) {
             m_calls.unlink(m_replacement->temporary.c_str());
             m_replacement->temporary.clear();
@@ -193,7 +185,7 @@ private:
     }
 
     SystemCalls m_calls;
-    int m_fd;
+    UniqueFd m_fd;
     std::optional<Replacement> m_replacement;
     std::string m_buffer;
 };
@@ -205,42 +197,6 @@ std::string hexText(std::uint32_t value) {
     return text;
 }
 }  // namespace
-
-int fileErrorCode(int systemError, FileOperation operation) {
-    switch (systemError) {
-        case ENOENT:
-            return operation == FileOperation::openForReading ? error::kFileNotFound : error::kPathNotFound;
-        case ENOTDIR:
-        case ELOOP:
-            return error::kPathNotFound;
-        case EINVAL:
-            return operation == FileOperation::transfer ? error::kDeviceIoError : error::kBadFileName;
-        case ENAMETOOLONG:
-        case EILSEQ:
-            return error::kBadFileName;
-        case EISDIR:
-            return error::kPathFileAccess;
-        case EACCES:
-        case EPERM:
-            return operation == FileOperation::openExisting ? error::kPathFileAccess
-                                                            : error::kPermissionDenied;
-        case EROFS:
-        case ETXTBSY:
-        case EBUSY:
-            return error::kPermissionDenied;
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-            return error::kDiskFull;
-        case EIO:
-            return error::kDeviceIoError;
-        case EBADF:
-            return error::kBadFileNumber;
-        default:
-            break;
-    }
-    return operation == FileOperation::openForReading ? error::kFileNotFound : error::kDeviceIoError;
-}
 
 PosixFileSystem::PosixFileSystem(std::filesystem::path baseDirectory, SystemCalls calls)
     : m_base(std::move(baseDirectory)), m_calls(calls), m_tempSerial(std::random_device{}()) {}
@@ -276,24 +232,16 @@ std::string PosixFileSystem::locate(const std::string& name) const {
 Opened<InputFile> PosixFileSystem::openForReading(const std::string& name) {
     if (!isAcceptableName(name)) return {nullptr, error::kBadFileName};
     const std::string path = locate(name);
-    const int fd = m_calls.open(path.c_str(), O_RDONLY | O_NONBLOCK | kOpenFlags, 0);
-    if (fd < 0) {
+    UniqueFd fd(m_calls.open(path.c_str(), O_RDONLY | O_NONBLOCK | kOpenFlags, 0), m_calls.close);
+    if (!fd.isOpen()) {
         const int cause = errno;
         if (cause == ENOENT && !isDirectory(m_calls, parentOf(path))) return {nullptr, error::kPathNotFound};
-        return {nullptr, fileErrorCode(cause, FileOperation::openForReading)};
+        return {nullptr, systemErrorCode(cause, SystemAction::openForReading)};
     }
     struct stat info {};
-    int code = 0;
-    if (m_calls.fstat(fd, &info) != 0) {
-        code = fileErrorCode(errno, FileOperation::transfer);
-    } else if (S_ISDIR(info.st_mode)) {
-        code = error::kPathFileAccess;
-    }
-    if (code != 0) {
-        m_calls.close(fd);
-        return {nullptr, code};
-    }
-    return {std::make_unique<PosixInputFile>(m_calls, fd), 0};
+    if (m_calls.fstat(fd.get(), &info) != 0) return {nullptr, systemErrorCode(errno, SystemAction::transfer)};
+    if (S_ISDIR(info.st_mode)) return {nullptr, error::kPathFileAccess};
+    return {std::make_unique<PosixInputFile>(m_calls, std::move(fd)), 0};
 }
 
 Opened<OutputTarget> PosixFileSystem::openForReplacing(const std::string& name) {
@@ -307,17 +255,17 @@ Opened<OutputTarget> PosixFileSystem::openForReplacing(const std::string& name) 
         if (S_ISDIR(info.st_mode)) return {nullptr, error::kPathFileAccess};
         if (!S_ISREG(info.st_mode)) {
             // A device or a pipe cannot be replaced: it gets the bytes directly.
-            const int fd = m_calls.open(target.c_str(), O_WRONLY | O_NONBLOCK | kOpenFlags, 0);
-            if (fd < 0) return {nullptr, fileErrorCode(errno, FileOperation::openExisting)};
-            return {std::make_unique<PosixOutputFile>(m_calls, fd, std::nullopt), 0};
+            UniqueFd fd(m_calls.open(target.c_str(), O_WRONLY | O_NONBLOCK | kOpenFlags, 0), m_calls.close);
+            if (!fd.isOpen()) return {nullptr, systemErrorCode(errno, SystemAction::openExisting)};
+            return {std::make_unique<PosixOutputFile>(m_calls, std::move(fd), std::nullopt), 0};
         }
         // A file that may not be written is not replaced either, though its directory would allow it.
         if (m_calls.access(target.c_str(), W_OK) != 0)
-            return {nullptr, fileErrorCode(errno, FileOperation::openExisting)};
+            return {nullptr, systemErrorCode(errno, SystemAction::openExisting)};
         previous = info;
     } else {
         const int cause = errno;
-        if (cause != ENOENT) return {nullptr, fileErrorCode(cause, FileOperation::create)};
+        if (cause != ENOENT) return {nullptr, systemErrorCode(cause, SystemAction::create)};
         if (!isDirectory(m_calls, parentOf(target))) return {nullptr, error::kPathNotFound};
     }
 
@@ -327,13 +275,15 @@ Opened<OutputTarget> PosixFileSystem::openForReplacing(const std::string& name) 
     for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
         const std::string temporary =
             (targetPath.parent_path() / ("." + stem + "." + hexText(m_tempSerial++) + ".tmp")).string();
-        const int fd =
-            m_calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, mode);
-        if (fd >= 0) {
-            return {std::make_unique<PosixOutputFile>(m_calls, fd, Replacement{temporary, target, previous}),
+        UniqueFd fd(
+            m_calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, mode),
+            m_calls.close);
+        if (fd.isOpen()) {
+            return {std::make_unique<PosixOutputFile>(m_calls, std::move(fd),
+                                                      Replacement{temporary, target, previous}),
                     0};
         }
-        if (errno != EEXIST) return {nullptr, fileErrorCode(errno, FileOperation::create)};
+        if (errno != EEXIST) return {nullptr, systemErrorCode(errno, SystemAction::create)};
     }
     return {nullptr, error::kPathFileAccess};
 }
@@ -343,44 +293,35 @@ Opened<OutputTarget> PosixFileSystem::openForAppending(const std::string& name) 
     const std::string path = locate(name);
     constexpr int kAppend = O_APPEND | O_CREAT | O_NONBLOCK | kOpenFlags;
     bool readable = true;
-    int fd = m_calls.open(path.c_str(), O_RDWR | kAppend, 0666);
-    if (fd < 0 && errno == EACCES) {
+    UniqueFd fd(m_calls.open(path.c_str(), O_RDWR | kAppend, 0666), m_calls.close);
+    if (!fd.isOpen() && errno == EACCES) {
         // A file that may be written but not read is appended to without the Ctrl-Z search.
         readable = false;
-        fd = m_calls.open(path.c_str(), O_WRONLY | kAppend, 0666);
+        fd = UniqueFd(m_calls.open(path.c_str(), O_WRONLY | kAppend, 0666), m_calls.close);
     }
-    if (fd < 0) {
+    if (!fd.isOpen()) {
         const int cause = errno;
         struct stat info {};
         const bool exists = m_calls.lstat(path.c_str(), &info) == 0;
         if (!exists && cause == ENOENT) return {nullptr, error::kPathNotFound};
-        return {nullptr, fileErrorCode(cause, exists ? FileOperation::openExisting : FileOperation::create)};
+        return {nullptr, systemErrorCode(cause, exists ? SystemAction::openExisting : SystemAction::create)};
     }
 
     // A Ctrl-Z among the last bytes marks the end of the text: the new text goes over it.
     struct stat info {};
-    int code = 0;
-    if (m_calls.fstat(fd, &info) != 0) {
-        code = fileErrorCode(errno, FileOperation::transfer);
-    } else if (readable && S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (m_calls.fstat(fd.get(), &info) != 0) return {nullptr, systemErrorCode(errno, SystemAction::transfer)};
+    if (readable && S_ISREG(info.st_mode) && info.st_size > 0) {
         const off_t window = std::min(info.st_size, kCtrlZWindow);
         std::array<char, static_cast<std::size_t>(kCtrlZWindow)> tail{};
         const ssize_t got =
-            m_calls.pread(fd, tail.data(), static_cast<std::size_t>(window), info.st_size - window);
-        if (got < 0) {
-            code = fileErrorCode(errno, FileOperation::transfer);
-        } else {
-            const auto end = tail.begin() + got;
-            const auto mark = std::find(tail.begin(), end, kCtrlZ);
-            if (mark != end && m_calls.ftruncate(fd, info.st_size - window + (mark - tail.begin())) != 0)
-                code = fileErrorCode(errno, FileOperation::transfer);
-        }
+            m_calls.pread(fd.get(), tail.data(), static_cast<std::size_t>(window), info.st_size - window);
+        if (got < 0) return {nullptr, systemErrorCode(errno, SystemAction::transfer)};
+        const auto end = tail.begin() + got;
+        const auto mark = std::find(tail.begin(), end, kCtrlZ);
+        if (mark != end && m_calls.ftruncate(fd.get(), info.st_size - window + (mark - tail.begin())) != 0)
+            return {nullptr, systemErrorCode(errno, SystemAction::transfer)};
     }
-    if (code != 0) {
-        m_calls.close(fd);
-        return {nullptr, code};
-    }
-    return {std::make_unique<PosixOutputFile>(m_calls, fd, std::nullopt), 0};
+    return {std::make_unique<PosixOutputFile>(m_calls, std::move(fd), std::nullopt), 0};
 }
 
 }  // namespace kofferix

@@ -9,17 +9,6 @@
 
 namespace kofferix {
 
-// What the file layer was doing when the operating system refused it.
-enum class FileOperation {
-    openForReading,  // opening a file to read it
-    openExisting,    // opening an existing file to write or append to it
-    create,          // creating a file: a new one, or the temporary file of a replacement
-    transfer,        // reading, writing, flushing, closing or renaming an open file
-};
-
-// The program's error code for the errno value `systemError` met during `operation`.
-int fileErrorCode(int systemError, FileOperation operation);
-
 // The file system of the operating system. Relative names are taken in `baseDirectory`; names are
 // matched without regard to the case of letters (an exact match wins); a replaced file is written to
 // a temporary file beside it, flushed to disk and renamed over it, keeping its permissions and

@@ -16,6 +16,9 @@
 #include <utility>
 
 #include "console/failure.h"
+#include "platform/system_error_code.h"
+#include "platform/unique_fd.h"
+#include "platform/write_all.h"
 
 namespace kofferix {
 
@@ -28,44 +31,23 @@ constexpr std::string_view kDeviceDirectory = "/dev/";
 // write can meet a reader that has gone away.
 enum class PathKind { file, device, pipe };
 
-// The error code of a write the target refused.
-int writeError(int errnoValue, PathKind kind) {
-    switch (errnoValue) {
-        case ENOSPC:
-            return kind == PathKind::device ? error::kOutOfPaper : error::kDiskFull;
-        case EDQUOT:
-        case EFBIG:
-            return error::kDiskFull;
-        case ETIMEDOUT:
-        case EAGAIN:
-            return error::kDeviceTimeout;
-        case ENODEV:
-        case ENXIO:
-            return error::kDeviceFault;
-        default:  // EIO, EPIPE (the reader went away) and the rest
-            return error::kDeviceIoError;
-    }
+// What a write to a target of `kind` is, for the meaning of its refusals.
+SystemAction printAction(PathKind kind) {
+    return kind == PathKind::device ? SystemAction::printToDevice : SystemAction::print;
 }
 
-// Writes every byte, going on after interruptions and partial writes.
-TransferResult writeAll(int fd, std::string_view bytes, PathKind kind) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return {done, writeError(errno, kind)};
-        }
-        if (written == 0) return {done, error::kDeviceIoError};
-        done += static_cast<std::size_t>(written);
-    }
-    return {done, 0};
+// Writes every byte; a write that takes nothing is an I/O error of the target.
+TransferResult print(WriteCall write, int fd, std::string_view bytes, PathKind kind) {
+    const WriteAllResult result = writeAll(write, fd, bytes);
+    if (result.written == bytes.size()) return {result.written, 0};
+    if (result.systemError == 0) return {result.written, error::kDeviceIoError};
+    return {result.written, systemErrorCode(result.systemError, printAction(kind))};
 }
 
-// writeAll on a pipe, with SIGPIPE held back: a reader that has gone away makes the write fail
+// Prints on a pipe, with SIGPIPE held back: a reader that has gone away makes the write fail
 // with EPIPE instead of ending the program. A SIGPIPE the write raised is taken before the signal
 // is let through again.
-TransferResult writeAllToPipe(int fd, std::string_view bytes) {
+TransferResult printToPipe(WriteCall write, int fd, std::string_view bytes) {
     sigset_t pipeSignal;
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
@@ -74,7 +56,7 @@ TransferResult writeAllToPipe(int fd, std::string_view bytes) {
     const bool pendingBefore = sigismember(&pending, SIGPIPE) == 1;
     sigset_t previous;
     pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
-    const TransferResult result = writeAll(fd, bytes, PathKind::pipe);
+    const TransferResult result = print(write, fd, bytes, PathKind::pipe);
     if (result.error != 0 && !pendingBefore) {
         sigpending(&pending);
         if (sigismember(&pending, SIGPIPE) == 1) {
@@ -87,35 +69,33 @@ TransferResult writeAllToPipe(int fd, std::string_view bytes) {
     return result;
 }
 
-int closeDescriptor(int fd) {
-    // Linux releases the descriptor even when close is interrupted, so it is never retried.
-    if (::close(fd) != 0 && errno != EINTR) return error::kDeviceIoError;
+// Closes `fd` now: 0, or the error code of a close that failed.
+int closeTarget(UniqueFd& fd) {
+    if (fd.close() != 0 && errno != EINTR) return error::kDeviceIoError;
     return 0;
 }
 
 // A device or a file, written without a buffer: each write has reached the target when it returns.
 class PathTarget final : public OutputTarget {
 public:
-    PathTarget(int fd, PathKind kind) : m_fd(fd), m_kind(kind) {}
+    PathTarget(WriteCall writeCall, UniqueFd fd, PathKind kind)
+        : m_write(writeCall), m_fd(std::move(fd)), m_kind(kind) {}
     ~PathTarget() override { static_cast<void>(finish()); }
     PathTarget(const PathTarget&) = delete;
     PathTarget& operator=(const PathTarget&) = delete;
 
     TransferResult write(std::string_view bytes) override {
         if (bytes.empty()) return {};
-        if (m_fd < 0) return {0, error::kBadFileNumber};
-        return m_kind == PathKind::pipe ? writeAllToPipe(m_fd, bytes) : writeAll(m_fd, bytes, m_kind);
+        if (!m_fd.isOpen()) return {0, error::kBadFileNumber};
+        return m_kind == PathKind::pipe ? printToPipe(m_write, m_fd.get(), bytes)
+                                        : print(m_write, m_fd.get(), bytes, m_kind);
     }
 
-    int finish() override {
-        if (m_fd < 0) return 0;
-        const int code = closeDescriptor(m_fd);
-        m_fd = -1;
-        return code;
-    }
+    int finish() override { return closeTarget(m_fd); }
 
 private:
-    int m_fd;
+    WriteCall m_write;
+    UniqueFd m_fd;
     PathKind m_kind;
 };
 
@@ -123,22 +103,19 @@ private:
 // with endInput or finish; finish also collects its exit status.
 class CommandTarget final : public OutputTarget {
 public:
-    CommandTarget(int fd, pid_t pid) : m_fd(fd), m_pid(pid) {}
+    CommandTarget(WriteCall writeCall, UniqueFd fd, pid_t pid)
+        : m_write(writeCall), m_fd(std::move(fd)), m_pid(pid) {}
     ~CommandTarget() override { static_cast<void>(finish()); }
     CommandTarget(const CommandTarget&) = delete;
     CommandTarget& operator=(const CommandTarget&) = delete;
 
     TransferResult write(std::string_view bytes) override {
         if (bytes.empty()) return {};
-        if (m_fd < 0) return {0, error::kBadFileNumber};
-        return writeAllToPipe(m_fd, bytes);
+        if (!m_fd.isOpen()) return {0, error::kBadFileNumber};
+        return printToPipe(m_write, m_fd.get(), bytes);
     }
 
-    void endInput() override {
-        if (m_fd < 0) return;
-        static_cast<void>(closeDescriptor(m_fd));
-        m_fd = -1;
-    }
+    void endInput() override { static_cast<void>(closeTarget(m_fd)); }
 
     int finish() override {
         endInput();
@@ -160,7 +137,8 @@ public:
     }
 
 private:
-    int m_fd;
+    WriteCall m_write;
+    UniqueFd m_fd;
     pid_t m_pid;
 };
 
@@ -172,39 +150,42 @@ bool isUnderDeviceDirectory(const std::filesystem::path& path) {
 // Opens a device or a file for appending. A missing file is created, but nothing is created among
 // the devices: a printer that is not there is unavailable. The opening does not wait for a named
 // pipe without a reader; the writes wait for the target to take the bytes.
-Opened<OutputTarget> openPath(const std::filesystem::path& path) {
+Opened<OutputTarget> openPath(const SystemCalls& calls, const std::filesystem::path& path) {
     int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
     if (!isUnderDeviceDirectory(path)) flags |= O_CREAT;
-    int fd = -1;
+    UniqueFd fd;
     do {
-        fd = ::open(path.c_str(), flags, 0644);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return {nullptr, error::kDeviceUnavailable};
+        fd = UniqueFd(calls.open(path.c_str(), flags, 0644), calls.close);
+    } while (!fd.isOpen() && errno == EINTR);
+    if (!fd.isOpen()) return {nullptr, systemErrorCode(errno, SystemAction::openPrinter)};
 
     struct stat status {};
-    const int statusFlags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &status) != 0 || statusFlags < 0 || fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK) != 0 ||
-        S_ISDIR(status.st_mode)) {
-        static_cast<void>(closeDescriptor(fd));
-        return {nullptr, error::kDeviceUnavailable};
-    }
+    const int statusFlags = calls.fcntl(fd.get(), F_GETFL, 0);
+    if (calls.fstat(fd.get(), &status) != 0 || statusFlags < 0 ||
+        calls.fcntl(fd.get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0)
+        return {nullptr, systemErrorCode(errno, SystemAction::openPrinter)};
+    if (S_ISDIR(status.st_mode)) return {nullptr, error::kDeviceUnavailable};
     PathKind kind = PathKind::device;
     if (S_ISREG(status.st_mode)) kind = PathKind::file;
     if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) kind = PathKind::pipe;
-    return {std::make_unique<PathTarget>(fd, kind), 0};
+    return {std::make_unique<PathTarget>(calls.write, std::move(fd), kind), 0};
 }
 
 // Starts `command` under /bin/sh in `directory` with a pipe as its standard input. Its output and
 // its messages are discarded, so that they never reach the screen; the command line can redirect
 // them itself.
-Opened<OutputTarget> openCommand(const std::string& command, const std::filesystem::path& directory) {
+Opened<OutputTarget> openCommand(const SystemCalls& calls, const std::string& command,
+                                 const std::filesystem::path& directory) {
     if (command.find_first_not_of(" \t") == std::string::npos) return {nullptr, error::kDeviceUnavailable};
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) return {nullptr, error::kDeviceUnavailable};
+    if (calls.pipe2(ends, O_CLOEXEC) != 0)
+        return {nullptr, systemErrorCode(errno, SystemAction::openPrinter)};
+    UniqueFd readEnd(ends[0], calls.close);
+    UniqueFd writeEnd(ends[1], calls.close);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, readEnd.get(), STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
@@ -231,12 +212,11 @@ Opened<OutputTarget> openCommand(const std::string& command, const std::filesyst
     const int started = posix_spawn(&pid, kShell, &actions, &attributes, arguments, environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    static_cast<void>(closeDescriptor(ends[0]));
-    if (started != 0) {
-        static_cast<void>(closeDescriptor(ends[1]));
-        return {nullptr, error::kDeviceUnavailable};
-    }
-    return {std::make_unique<CommandTarget>(ends[1], pid), 0};
+    // The command has its own copy of the reading end; this one goes, so that a write fails once the
+    // command has gone instead of filling the pipe.
+    static_cast<void>(readEnd.close());
+    if (started != 0) return {nullptr, systemErrorCode(started, SystemAction::openPrinter)};
+    return {std::make_unique<CommandTarget>(calls.write, std::move(writeEnd), pid), 0};
 }
 }  // namespace
 
@@ -249,16 +229,17 @@ PrinterSettings printerSettingsFromEnvironment() {
     return settings;
 }
 
-ConfiguredPrinterPorts::ConfiguredPrinterPorts(PrinterSettings settings, std::filesystem::path baseDirectory)
-    : m_settings(std::move(settings)), m_base(std::move(baseDirectory)) {}
+ConfiguredPrinterPorts::ConfiguredPrinterPorts(PrinterSettings settings, std::filesystem::path baseDirectory,
+                                               SystemCalls calls)
+    : m_settings(std::move(settings)), m_base(std::move(baseDirectory)), m_calls(calls) {}
 
 Opened<OutputTarget> ConfiguredPrinterPorts::open(int port) {
     if (port < 1 || port > static_cast<int>(m_settings.targets.size()))
         return {nullptr, error::kDeviceUnavailable};
     const std::string& target = m_settings.targets[static_cast<std::size_t>(port - 1)];
-    if (!target.empty() && target.front() == '|') return openCommand(target.substr(1), m_base);
+    if (!target.empty() && target.front() == '|') return openCommand(m_calls, target.substr(1), m_base);
     if (target.empty()) return {nullptr, error::kDeviceUnavailable};
-    return openPath(std::filesystem::absolute(m_base) / target);
+    return openPath(m_calls, std::filesystem::absolute(m_base) / target);
 }
 
 }  // namespace kofferix

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/file_system.h"
+#include "platform/system_calls.h"
 
 namespace kofferix {
 
@@ -17,15 +18,18 @@ struct PrinterSettings {
 // The settings from KOFFERIX_LPT1 and KOFFERIX_LPT2, each defaulting to the parallel port.
 PrinterSettings printerSettingsFromEnvironment();
 
-// The printer ports as the settings name them; relative paths are taken in `baseDirectory`.
+// The printer ports as the settings name them; relative paths are taken in `baseDirectory`. The
+// system calls on the ports' descriptors come through `calls`, so that tests can inject refusals.
 class ConfiguredPrinterPorts final : public PrinterPorts {
 public:
-    explicit ConfiguredPrinterPorts(PrinterSettings settings, std::filesystem::path baseDirectory = ".");
+    explicit ConfiguredPrinterPorts(PrinterSettings settings, std::filesystem::path baseDirectory = ".",
+                                    SystemCalls calls = SystemCalls::real());
     Opened<OutputTarget> open(int port) override;
 
 private:
     PrinterSettings m_settings;
     std::filesystem::path m_base;
+    SystemCalls m_calls;
 };
 
 }  // namespace kofferix

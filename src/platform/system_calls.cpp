@@ -32,6 +32,8 @@ SystemCalls SystemCalls::real() {
     calls.opendir = [](const char* path) { return ::opendir(path); };
     calls.readdir = [](DIR* directory) { return ::readdir(directory); };
     calls.closedir = [](DIR* directory) { return ::closedir(directory); };
+    calls.fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); };
+    calls.pipe2 = [](int ends[2], int flags) { return ::pipe2(ends, flags); };
     return calls;
 }
 

@@ -8,17 +8,21 @@
 
 namespace kofferix {
 
-// The system calls the file layer makes, as replaceable function pointers: the real ones in the
-// program, and in tests ones that fail on purpose (permission refusals, I/O errors) where a test
-// running as root could not provoke the refusal for real. Each returns what the system call returns
-// and sets errno as it does.
+// The shape of the write and close calls, for the helpers that take only the one call they make.
+using WriteCall = ssize_t (*)(int fd, const void* buffer, std::size_t count);
+using CloseCall = int (*)(int fd);
+
+// The system calls the file layer and the printer ports make, as replaceable function pointers: the
+// real ones in the program, and in tests ones that fail on purpose (permission refusals, I/O errors,
+// a full device) where a test running as root could not provoke the refusal for real. Each returns
+// what the system call returns and sets errno as it does.
 struct SystemCalls {
     int (*open)(const char* path, int flags, mode_t mode);
     ssize_t (*read)(int fd, void* buffer, std::size_t count);
     ssize_t (*pread)(int fd, void* buffer, std::size_t count, off_t offset);
-    ssize_t (*write)(int fd, const void* buffer, std::size_t count);
+    WriteCall write;
     int (*fsync)(int fd);
-    int (*close)(int fd);
+    CloseCall close;
     int (*rename)(const char* from, const char* to);
     int (*unlink)(const char* path);
     int (*stat)(const char* path, struct stat* info);
@@ -32,6 +36,8 @@ struct SystemCalls {
     DIR* (*opendir)(const char* path);
     struct dirent* (*readdir)(DIR* directory);
     int (*closedir)(DIR* directory);
+    int (*fcntl)(int fd, int command, int argument);
+    int (*pipe2)(int ends[2], int flags);
 
     // The calls of the operating system.
     static SystemCalls real();

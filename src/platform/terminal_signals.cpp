@@ -65,8 +65,9 @@ TerminalSignals::TerminalSignals(int inputFd, int outputFd, const termios& saved
     if (g_target.active) return;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    m_pipeRead = fds[0];
-    g_target.pipeWrite = fds[1];
+    m_pipeRead = UniqueFd(fds[0], ::close);
+    m_pipeWrite = UniqueFd(fds[1], ::close);
+    g_target.pipeWrite = m_pipeWrite.get();
     g_target.inputFd = inputFd;
     g_target.outputFd = outputFd;
     g_target.saved = saved;
@@ -104,13 +105,12 @@ TerminalSignals::~TerminalSignals() {
         sigaction(kCrashSignals[i], &m_oldCrash[i], nullptr);
     sigaltstack(&m_oldAltStack, nullptr);
     g_target.active = 0;
-    close(g_target.pipeWrite);
     g_target.pipeWrite = -1;
-    close(m_pipeRead);
+    // The pipe closes with its members, once no handler writes to it.
 }
 
 int TerminalSignals::wakeFd() const {
-    return m_pipeRead;
+    return m_pipeRead.get();
 }
 
 std::vector<SignalEvent> TerminalSignals::take() {
@@ -118,7 +118,7 @@ std::vector<SignalEvent> TerminalSignals::take() {
     if (!m_active) return events;
     char buffer[64];
     for (;;) {
-        const ssize_t n = read(m_pipeRead, buffer, sizeof buffer);
+        const ssize_t n = read(m_pipeRead.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         for (ssize_t i = 0; i < n; ++i) {

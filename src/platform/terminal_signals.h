@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace kofferix {
 
 // A signal the terminal turns into input or a redraw.
@@ -44,7 +46,8 @@ private:
     static constexpr std::array<int, 6> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 
     bool m_active = false;
-    int m_pipeRead = -1;
+    UniqueFd m_pipeRead;
+    UniqueFd m_pipeWrite;  // the handlers write to it
     std::array<struct sigaction, kEventSignals.size()> m_oldEvent{};
     std::array<struct sigaction, kCrashSignals.size()> m_oldCrash{};
     std::unique_ptr<char[]> m_altStack;

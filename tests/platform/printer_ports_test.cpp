@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "console/failure.h"
+#include "support/faulty_calls.h"
 #include "support/temp_dir.h"
 
 namespace kofferix {
@@ -74,6 +76,48 @@ TEST(PrinterPorts, RefusedWritesGiveTheirCodes) {
     EXPECT_EQ(full.target->write("x").error, error::kOutOfPaper);
     EXPECT_EQ(full.target->finish(), 0);
     EXPECT_EQ(full.target->write("x").error, error::kBadFileNumber);
+}
+
+TEST(PrinterPorts, RefusalsOfTheSystemGiveThePrintersCodes) {
+    struct Case {
+        const char* target;
+        testing::InjectedFaults faults;
+        int openCode;
+        int writeCode = 0;
+        int finishCode = 0;
+    };
+    const Case cases[] = {
+        {"lpt1.prn", {.pathSuffix = "lpt1.prn", .openError = ENOENT}, error::kDeviceUnavailable},
+        {"lpt1.prn", {.pathSuffix = "lpt1.prn", .openError = EACCES}, error::kDeviceUnavailable},
+        {"lpt1.prn", {.pathSuffix = "lpt1.prn", .writeError = ENOSPC}, 0, error::kDiskFull},
+        {"lpt1.prn", {.pathSuffix = "lpt1.prn", .writeError = EDQUOT}, 0, error::kDiskFull},
+        {"lpt1.prn", {.pathSuffix = "lpt1.prn", .writeError = EAGAIN}, 0, error::kDeviceTimeout},
+        {"lpt1.prn", {.pathSuffix = "lpt1.prn", .writeError = ENXIO}, 0, error::kDeviceFault},
+        {"lpt1.prn", {.pathSuffix = "lpt1.prn", .writeError = EIO}, 0, error::kDeviceIoError},
+        // A refusal that would speak of a file's name or rights is a printer's I/O error.
+        {"lpt1.prn", {.pathSuffix = "lpt1.prn", .writeError = EACCES}, 0, error::kDeviceIoError},
+        {"lpt1.prn", {.pathSuffix = "lpt1.prn", .closeError = EIO}, 0, 0, error::kDeviceIoError},
+        {"/dev/null", {.pathSuffix = "/dev/null", .writeError = ENOSPC}, 0, error::kOutOfPaper},
+        {"/dev/null", {.pathSuffix = "/dev/null", .writeError = ETIMEDOUT}, 0, error::kDeviceTimeout},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        testing::FaultScope scope;
+        testing::injectedFaults() = c.faults;
+        ConfiguredPrinterPorts ports(PrinterSettings{{c.target, "lpt2.prn"}}, dir.path(),
+                                     testing::faultyCalls());
+        Opened<OutputTarget> opened = ports.open(1);
+        const std::string label =
+            std::string(c.target) + " errno " +
+            std::to_string(c.faults.openError | c.faults.writeError | c.faults.closeError);
+        ASSERT_EQ(opened.error, c.openCode) << label;
+        if (c.openCode != 0) {
+            EXPECT_EQ(opened.target, nullptr) << label;
+            continue;
+        }
+        EXPECT_EQ(opened.target->write("page").error, c.writeCode) << label;
+        EXPECT_EQ(opened.target->finish(), c.finishCode) << label;
+    }
 }
 
 TEST(PrinterPorts, CommandGetsTheBytesAndTheEndOfItsInput) {
