@@ -11,12 +11,34 @@
 #include "platform/printer_ports.h"
 #include "platform/system_clock.h"
 #include "shell/app.h"
+#include "shell/command_line.h"
 #include "shell/program.h"
+#include "shell/usage_text.h"
 
 int main(int argc, char** argv) {
     using namespace kofferix;
 
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    const CommandLine commandLine = parseCommandLine(arguments);
+    switch (commandLine.command) {
+        case Command::help:
+            std::fputs(kUsageText, stdout);
+            return 0;
+        case Command::version:
+            std::printf("%s\n", kVersionLine);
+            return 0;
+        case Command::usage:
+            std::fprintf(stderr, "kofferix: unknown option %s\nTry 'kofferix --help' for more.\n",
+                         commandLine.word.c_str());
+            return 2;
+        case Command::check:
+        case Command::edit:
+            std::fprintf(stderr, "kofferix: %s is not available in this build\n", arguments[0].c_str());
+            return 2;
+        case Command::run:
+            break;
+    }
+
     auto opened = NcursesTerminal::open();
     if (!opened.terminal) {
         std::fprintf(stderr, "%s\n", opened.error.c_str());

@@ -1,3 +1,6 @@
+// The curses session: painting the screen model, reading and decoding keys, resizing.
+// Kept as one file past the usual size: the session's set-up, painting and input share the one
+// curses screen and its state, which no other file may touch.
 #include "platform/ncurses_terminal.h"
 
 #include <errno.h>
