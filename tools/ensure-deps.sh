@@ -19,6 +19,14 @@ for extra in "$@"; do
             ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
                 missing="$missing libclang-rt-dev"
             ;;
+        ci)
+            command -v clang-format >/dev/null 2>&1 || missing="$missing clang-format"
+            command -v clang-tidy >/dev/null 2>&1 || missing="$missing clang-tidy"
+            ;;
+        *)
+            echo "kofferix: unknown dependency set: $extra" >&2
+            exit 2
+            ;;
     esac
 done
 [ -z "$missing" ] && exit 0
