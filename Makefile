@@ -1,50 +1,63 @@
 # The front door: `make run` starts the program on the demo data, `make test` runs every test.
-BUILD      ?= build
-SAN_BUILD  ?= build-sanitize
-BENCH_BUILD?= build-bench
-FUZZ_BUILD ?= build-fuzz
-JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# Each build is a preset of CMakePresets.json (`cmake --preset dev`, ...), which also names its folder.
+BUILD       := build
+SAN_BUILD   := build-sanitize
+BENCH_BUILD := build-bench
+FUZZ_BUILD  := build-fuzz
+REL_BUILD   := build-release
+JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps test run bench fuzz sanitize format format-check tidy clean $(BUILD)/kofferix
+.PHONY: all deps deps-bench deps-fuzz configure test run bench fuzz sanitize format format-check tidy clean \
+	$(BUILD)/kofferix
 
 all: $(BUILD)/kofferix
 
 # Checks the build tools and libraries; as root with apt-get it installs what is missing.
 deps:
 	@sh tools/ensure-deps.sh
+deps-bench:
+	@sh tools/ensure-deps.sh bench
+deps-fuzz:
+	@sh tools/ensure-deps.sh fuzz
 
-.PHONY: configure
-configure: deps
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A build folder is configured once from its preset, and again when the presets change (CMake leaves
+# an unchanged cache untouched, hence the touch); the build itself follows changes of the CMake files.
+$(BUILD)/CMakeCache.txt: CMakePresets.json | deps
+	cmake --preset dev && touch $@
 
-$(BUILD)/kofferix: configure
-	cmake --build $(BUILD) -j $(JOBS) --target kofferix
+configure: $(BUILD)/CMakeCache.txt
 
-test: configure
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+$(BUILD)/kofferix: $(BUILD)/CMakeCache.txt
+	cmake --build --preset dev -j $(JOBS) --target kofferix
+
+test: $(BUILD)/CMakeCache.txt
+	cmake --build --preset dev -j $(JOBS)
+	ctest --preset dev -j $(JOBS)
 
 # Starts the program in demo/, with both printer ports going to files there.
 run: $(BUILD)/kofferix
 	cd demo && KOFFERIX_LPT1="$${KOFFERIX_LPT1:-printer-lpt1.txt}" KOFFERIX_LPT2="$${KOFFERIX_LPT2:-printer-lpt2.txt}" \
 		../$(BUILD)/kofferix $(ARGS)
 
-sanitize: deps
-	@test -f $(SAN_BUILD)/CMakeCache.txt || cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKOFFERIX_SANITIZE=ON
-	cmake --build $(SAN_BUILD) -j $(JOBS)
-	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+$(SAN_BUILD)/CMakeCache.txt: CMakePresets.json | deps
+	cmake --preset sanitize && touch $@
 
-bench:
-	@sh tools/ensure-deps.sh bench
-	@test -f $(BENCH_BUILD)/CMakeCache.txt || cmake -S . -B $(BENCH_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKOFFERIX_BENCH=ON -DKOFFERIX_TESTS=OFF
-	cmake --build $(BENCH_BUILD) -j $(JOBS)
+sanitize: $(SAN_BUILD)/CMakeCache.txt
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+$(BENCH_BUILD)/CMakeCache.txt: CMakePresets.json | deps-bench
+	cmake --preset bench && touch $@
+
+bench: $(BENCH_BUILD)/CMakeCache.txt
+	cmake --build --preset bench -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
-fuzz:
-	@sh tools/ensure-deps.sh fuzz
-	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOFFERIX_FUZZ=ON -DKOFFERIX_TESTS=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+$(FUZZ_BUILD)/CMakeCache.txt: CMakePresets.json | deps-fuzz
+	cmake --preset fuzz && touch $@
+
+fuzz: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build --preset fuzz -j $(JOBS)
 	@mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/fuzz/fuzz_field_reader -max_total_time=$${FUZZ_SECONDS:-30} $(FUZZ_BUILD)/corpus fuzz/corpus
 
@@ -58,4 +71,4 @@ tidy: $(BUILD)/kofferix
 	git ls-files 'src/*.cpp' | xargs -P $(JOBS) -n 2 clang-tidy -p $(BUILD) --quiet --extra-arg=-Wno-unknown-warning-option
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(REL_BUILD)

@@ -5,9 +5,12 @@ missing=""
 command -v cmake >/dev/null 2>&1 || missing="$missing cmake"
 command -v g++ >/dev/null 2>&1 || missing="$missing g++"
 command -v make >/dev/null 2>&1 || missing="$missing make"
+# The CMake presets build with Ninja.
+command -v ninja >/dev/null 2>&1 || missing="$missing ninja-build"
 [ -f /usr/include/ncursesw/curses.h ] || [ -f /usr/include/ncursesw/ncurses.h ] || missing="$missing libncurses-dev"
 [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
-# Extra needs of some targets: `bench` (Google Benchmark) and `fuzz` (clang with libFuzzer).
+# Extra needs of some targets: `bench` (Google Benchmark), `fuzz` (clang with libFuzzer) and `ci`
+# (the format and static-analysis checks, which must run there rather than be skipped).
 for extra in "$@"; do
     case "$extra" in
         bench) [ -f /usr/include/benchmark/benchmark.h ] || missing="$missing libbenchmark-dev" ;;
@@ -15,6 +18,14 @@ for extra in "$@"; do
             command -v clang++ >/dev/null 2>&1 || missing="$missing clang"
             ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
                 missing="$missing libclang-rt-dev"
+            ;;
+        ci)
+            command -v clang-format >/dev/null 2>&1 || missing="$missing clang-format"
+            command -v clang-tidy >/dev/null 2>&1 || missing="$missing clang-tidy"
+            ;;
+        *)
+            echo "kofferix: unknown dependency set: $extra" >&2
+            exit 2
             ;;
     esac
 done
