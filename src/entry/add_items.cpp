@@ -94,11 +94,7 @@ void drawForm(Session& session) {
         console.setColor(15, 0);
         console.printText("Enter Item Name: " + repeatChar(kNameFieldWidth, kLightShade));
     });
-    trap.step(kRegion, [&] {
-        console.locate(23, 30);
-        console.setColor(15, 4);
-        console.printLine(" Enter X to Quit ");
-    });
+    trap.step(kRegion, [&] { showText(console, 23, 30, 15, 4, " Enter X to Quit "); });
 }
 
 // One entry of the category list: the code, " - " and the title, from `column` of `row`.
