@@ -57,7 +57,9 @@ void printListScreen(Session& session, PackingList& list) {
         trap.step([&] { console.pauseSeconds(1.5F); });
         return;
     }
-    printReport(console, trap, list, state);
+    // The failures are in the log; a report that did not reach the printer whole says so here.
+    if (!printReport(console, trap, list, state))
+        showNotice(console, trap, " The packing list could not be printed: see kofferix.err ");
 }
 
 }  // namespace kofferix

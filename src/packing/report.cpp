@@ -59,24 +59,30 @@ std::optional<std::int16_t> quantityOf(const ListLine& line, float tripDays) {
 }
 }  // namespace
 
-void printReport(Console& console, StepRunner& trap, const PackingList& list, const AppState& state) {
+bool printReport(Console& console, StepRunner& trap, const PackingList& list, const AppState& state) {
     const float tripDays = state.tripDays;
+    // Every step but the screen's message writes to the printer; any of them failing means the list
+    // did not reach it whole.
+    bool printed = true;
+    const auto write = [&](auto&& body) {
+        if (trap.step(body) != 0) printed = false;
+    };
 
     // Choosing and opening the printer.
-    trap.step([&] { console.openPrinter(rightPart(state.commandTail, 1) == "2" ? 2 : 1); });
+    write([&] { console.openPrinter(rightPart(state.commandTail, 1) == "2" ? 2 : 1); });
     trap.step([&] { showText(console, 16, 29, 0, 2, " Printing Packing List "); });
     // The terminal is otherwise painted only while the program waits for keys or time; a printer
     // may keep each write waiting, and the screen's messages are what stands meanwhile.
     console.present();
 
     // The heading.
-    trap.step([&] {
+    write([&] {
         onPrinter(console, [&](DeviceChannel& printer) {
             tabTo(printer, 14);
             printLine(printer, "<<<   KOFFERIX - The Trip Packing-List Program   >>>");
         });
     });
-    trap.step([&] {
+    write([&] {
         const std::string trip = trimLeft(numberToText(tripDays) + " Day Trip");
         const int column = roundToInteger(40.0 - static_cast<double>(textLength(trip)) / 2.0);
         onPrinter(console, [&](DeviceChannel& printer) {
@@ -84,14 +90,14 @@ void printReport(Console& console, StepRunner& trap, const PackingList& list, co
             printLine(printer, trip);
         });
     });
-    trap.step([&] {
+    write([&] {
         const std::string date = dateText(console.now());
         onPrinter(console, [&](DeviceChannel& printer) {
             tabTo(printer, 35);
             printLine(printer, date);
         });
     });
-    trap.step([&] {
+    write([&] {
         onPrinter(console, [&](DeviceChannel& printer) {
             for (int blank = 0; blank < 3; ++blank)
                 endLine(printer);
@@ -106,15 +112,15 @@ void printReport(Console& console, StepRunner& trap, const PackingList& list, co
     for (int row = 1; row <= half; ++row) {
         const ListLine& left = list[row];
         const ListLine& right = list[half + row];
-        trap.step([&] { printEntry(console, left, 5); });
-        trap.step([&] {
+        write([&] { printEntry(console, left, 5); });
+        write([&] {
             const std::optional<std::int16_t> quantity = quantityOf(left, tripDays);
             if (!quantity) return;
             onPrinter(console,
                       [&](DeviceChannel& printer) { printUsing(printer, kQuantityFormat, *quantity); });
         });
-        trap.step([&] { printEntry(console, right, 45); });
-        trap.step([&] {
+        write([&] { printEntry(console, right, 45); });
+        write([&] {
             const std::optional<std::int16_t> quantity = quantityOf(right, tripDays);
             onPrinter(console, [&](DeviceChannel& printer) {
                 if (quantity) printUsing(printer, kQuantityFormat, *quantity);
@@ -122,12 +128,12 @@ void printReport(Console& console, StepRunner& trap, const PackingList& list, co
             });
         });
     }
-    trap.step(
-        [&] { onPrinter(console, [&](DeviceChannel& printer) { printLine(printer, charOfCode(12)); }); });
+    write([&] { onPrinter(console, [&](DeviceChannel& printer) { printLine(printer, charOfCode(12)); }); });
 
     // Nothing more is written: a print command gets the end of its input now, so that the job goes
     // out at once; the channel itself stays open until the next closeAllFiles.
     console.endPrinterInput();
+    return printed;
 }
 
 }  // namespace kofferix

@@ -9,7 +9,8 @@ namespace kofferix {
 
 // Prints the lines of `list` for a trip of state.tripDays on the printer that state.commandTail
 // selects, as a two-column check list under a centred heading, and leaves the channel open. Each
-// step runs on `steps`; a failing one is logged and the report goes on with its next step.
-void printReport(Console& console, StepRunner& steps, const PackingList& list, const AppState& state);
+// step runs on `steps`; a failing one is logged and the report goes on with its next step. True when
+// every write reached the printer.
+bool printReport(Console& console, StepRunner& steps, const PackingList& list, const AppState& state);
 
 }  // namespace kofferix

@@ -321,3 +321,43 @@ TEST(PrintScreen, DataFileThatCannotBeOpenedIsNamedAndNothingIsPrinted) {
 
 }  // namespace
 }  // namespace kofferix
+
+namespace kofferix {
+namespace {
+
+TEST(PrintScreen, AReportThatDidNotReachThePrinterSaysSoBeforeTheMenu) {
+    constexpr std::string_view kNotice = " The packing list could not be printed: see kofferix.err ";
+    struct Case {
+        const char* what;
+        std::string lpt1;  // the first port's target, relative to the test directory
+        bool failed;
+    };
+    const Case cases[] = {
+        {"a port that cannot be opened", "no-such-dir/lpt1.prn", true},
+        {"a device that refuses bytes", "/dev/full", true},
+        {"a report that reached its file", "lpt1.prn", false},
+    };
+    for (const Case& c : cases) {
+        TestApp t;
+        t.printers = ConfiguredPrinterPorts(PrinterSettings{{c.lpt1, "lpt2.prn"}}, t.dir.path());
+        t.dir.write("KOFFERIX.DAT", kOneItem);
+        t.dir.write("tripcats.dat", kCategories);
+        t.terminal.type("7\r");
+        t.runScreen([](App& app) { printListScreen(app.session, app.list); });
+        std::size_t noticeFrames = 0;
+        for (const ScreenBuffer& frame : t.terminal.frames()) {
+            const std::string row = frame.rowText(23);
+            if (row.find(kNotice) != std::string::npos) {
+                ++noticeFrames;
+                EXPECT_EQ(row.find(kNotice), 11U) << c.what << ": centred";
+                EXPECT_EQ(frame.at(23, 12).attr, 0x4F) << c.what << ": bright white on red";
+            }
+        }
+        EXPECT_EQ(noticeFrames > 0, c.failed) << c.what;
+        EXPECT_EQ(t.trimmedRow(23), "") << c.what << ": the notice is gone before the menu";
+        EXPECT_EQ(t.dir.exists("kofferix.err"), c.failed) << c.what << ": the log lines are as before";
+    }
+}
+
+}  // namespace
+}  // namespace kofferix
