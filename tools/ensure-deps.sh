@@ -7,6 +7,14 @@ command -v g++ >/dev/null 2>&1 || missing="$missing g++"
 command -v make >/dev/null 2>&1 || missing="$missing make"
 [ -f /usr/include/ncursesw/curses.h ] || [ -f /usr/include/ncursesw/ncurses.h ] || missing="$missing libncurses-dev"
 [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
+# The print companion's libraries and font, and what its tests run: a private print server, the PDF tools.
+command -v pkg-config >/dev/null 2>&1 || missing="$missing pkg-config"
+[ -f /usr/include/cairo/cairo-pdf.h ] || missing="$missing libcairo2-dev"
+[ -f /usr/include/fontconfig/fontconfig.h ] || missing="$missing libfontconfig-dev"
+[ -f /usr/include/cups/cups.h ] || missing="$missing libcups2-dev"
+[ -f /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] || missing="$missing fonts-dejavu-core"
+[ -x /usr/sbin/cupsd ] || missing="$missing cups-daemon"
+command -v pdftotext >/dev/null 2>&1 || missing="$missing poppler-utils"
 # Extra needs of some targets: `bench` (Google Benchmark) and `fuzz` (clang with libFuzzer).
 for extra in "$@"; do
     case "$extra" in

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "console/clock.h"
 #include "console/output_channel.h"
 #include "console/screen_buffer.h"
-#include "console/text_input.h"
-#include "console/clock.h"
 #include "console/terminal.h"
+#include "console/text_input.h"
 
 namespace kofferix {
 

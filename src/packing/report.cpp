@@ -76,7 +76,8 @@ void printReport(App& app) {
             files.printer.reset();
             if (closed != 0) raise(closed);
         }
-        Opened<OutputTarget> opened = app.platform.printers.open(port);
+        Opened<OutputTarget> opened = app.platform.printers.open(
+            port, "Packing list, " + trimLeft(numberToText(tripDays)) + " day trip");
         if (opened.error != 0) raise(opened.error);
         files.printer =
             std::make_unique<DeviceChannel>(std::move(opened.target), console.printerColumn(port));
@@ -149,7 +150,7 @@ void printReport(App& app) {
 
     // Nothing more is written: a print command gets the end of its input now, so that the job goes
     // out at once; the channel itself stays open until the next closeAllFiles.
-    if (console.files().printer) console.files().printer->endInput();
+    if (console.files().printer) static_cast<void>(console.files().printer->endInput());
 }
 
 }  // namespace kofferix

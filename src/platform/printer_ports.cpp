@@ -11,11 +11,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "console/failure.h"
+#include "platform/print_companion.h"
 
 namespace kofferix {
 
@@ -134,10 +136,11 @@ public:
         return writeAllToPipe(m_fd, bytes);
     }
 
-    void endInput() override {
-        if (m_fd < 0) return;
+    int endInput() override {
+        if (m_fd < 0) return 0;
         static_cast<void>(closeDescriptor(m_fd));
         m_fd = -1;
+        return 0;
     }
 
     int finish() override {
@@ -252,12 +255,16 @@ PrinterSettings printerSettingsFromEnvironment() {
 ConfiguredPrinterPorts::ConfiguredPrinterPorts(PrinterSettings settings, std::filesystem::path baseDirectory)
     : m_settings(std::move(settings)), m_base(std::move(baseDirectory)) {}
 
-Opened<OutputTarget> ConfiguredPrinterPorts::open(int port) {
+Opened<OutputTarget> ConfiguredPrinterPorts::open(int port, const std::string& documentTitle) {
     if (port < 1 || port > static_cast<int>(m_settings.targets.size()))
         return {nullptr, error::kDeviceUnavailable};
     const std::string& target = m_settings.targets[static_cast<std::size_t>(port - 1)];
     if (!target.empty() && target.front() == '|') return openCommand(target.substr(1), m_base);
     if (target.empty()) return {nullptr, error::kDeviceUnavailable};
+    if (const std::optional<CompanionDocument> document = companionDocumentFor(target, m_base)) {
+        const std::filesystem::path& companion = m_settings.printCompanion;
+        return openCompanion(*document, documentTitle, companion.empty() ? findPrintCompanion() : companion);
+    }
     return openPath(std::filesystem::absolute(m_base) / target);
 }
 

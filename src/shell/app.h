@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "console/clock.h"
 #include "console/console.h"
+#include "console/file_system.h"
+#include "console/terminal.h"
 #include "data/categories.h"
 #include "data/items.h"
 #include "packing/packing_list.h"
-#include "console/clock.h"
-#include "console/file_system.h"
-#include "console/terminal.h"
 #include "shell/error_trap.h"
 
 namespace kofferix {

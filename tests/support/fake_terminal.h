@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "fake_clock.h"
 #include "console/terminal.h"
+#include "fake_clock.h"
 
 namespace kofferix::testing {
 
