@@ -34,8 +34,10 @@ constexpr std::chrono::milliseconds kResultWait{5000};
 constexpr char kReady = 'R';
 
 bool equalIgnoringCase(std::string_view left, std::string_view right) {
-    return left.size() == right.size() && std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return left.size() == right.size() &&
+           std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
            });
 }
 
@@ -186,26 +188,32 @@ pid_t spawnWithSocket(const std::filesystem::path& program, std::vector<std::str
 std::optional<CompanionDocument> companionDocumentFor(const std::string& setting,
                                                       const std::filesystem::path& baseDirectory) {
     const std::string_view text = setting;
-    if (text.size() >= kQueuePrefix.size() && equalIgnoringCase(text.substr(0, kQueuePrefix.size()), kQueuePrefix))
+    if (text.size() >= kQueuePrefix.size() &&
+        equalIgnoringCase(text.substr(0, kQueuePrefix.size()), kQueuePrefix))
         return CompanionDocument{CompanionDocument::Kind::printQueue, setting.substr(kQueuePrefix.size())};
-    if (text.size() > kPdfSuffix.size() && equalIgnoringCase(text.substr(text.size() - kPdfSuffix.size()), kPdfSuffix))
-        return CompanionDocument{CompanionDocument::Kind::pdfFile,
-                                 (std::filesystem::absolute(baseDirectory) / setting).lexically_normal().string()};
+    if (text.size() >= kPdfSuffix.size() &&
+        equalIgnoringCase(text.substr(text.size() - kPdfSuffix.size()), kPdfSuffix))
+        return CompanionDocument{
+            CompanionDocument::Kind::pdfFile,
+            (std::filesystem::absolute(baseDirectory) / setting).lexically_normal().string()};
     return std::nullopt;
 }
 
-std::filesystem::path findPrintCompanion(const std::filesystem::path& programDirectory, std::string_view searchPath) {
+std::filesystem::path findPrintCompanion(const std::filesystem::path& programDirectory,
+                                         std::string_view searchPath) {
     if (!programDirectory.empty() && isExecutableFile(programDirectory / kPrintCompanionName))
         return programDirectory / kPrintCompanionName;
-    while (true) {
+    while (!searchPath.empty()) {
         const std::size_t colon = searchPath.find(':');
         const std::string_view directory = searchPath.substr(0, colon);
-        const std::filesystem::path candidate =
-            std::filesystem::path(directory.empty() ? "." : std::string(directory)) / kPrintCompanionName;
-        if (isExecutableFile(candidate)) return candidate;
-        if (colon == std::string_view::npos) return {};
-        searchPath.remove_prefix(colon + 1);
+        // An empty entry would mean the current directory, which is no place to look for it.
+        if (!directory.empty()) {
+            const std::filesystem::path candidate = std::filesystem::path(directory) / kPrintCompanionName;
+            if (isExecutableFile(candidate)) return candidate;
+        }
+        searchPath.remove_prefix(colon == std::string_view::npos ? searchPath.size() : colon + 1);
     }
+    return {};
 }
 
 std::filesystem::path findPrintCompanion() {
@@ -220,7 +228,8 @@ Opened<OutputTarget> openCompanion(const CompanionDocument& document, const std:
                                    const std::filesystem::path& program) {
     if (program.empty()) return {nullptr, error::kDeviceUnavailable};
     int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return {nullptr, error::kDeviceUnavailable};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return {nullptr, error::kDeviceUnavailable};
     const pid_t pid = spawnWithSocket(program, argumentsFor(document, title, program), ends[1]);
     closeQuietly(ends[1]);
     if (pid <= 0) {

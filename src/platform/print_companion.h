@@ -28,8 +28,9 @@ std::optional<CompanionDocument> companionDocumentFor(const std::string& setting
                                                       const std::filesystem::path& baseDirectory);
 
 // The companion in `programDirectory`, else the first in the directories of `searchPath` (a PATH
-// value); empty when neither has it.
-std::filesystem::path findPrintCompanion(const std::filesystem::path& programDirectory, std::string_view searchPath);
+// value, whose empty entries are passed over); empty when neither has it.
+std::filesystem::path findPrintCompanion(const std::filesystem::path& programDirectory,
+                                         std::string_view searchPath);
 
 // The companion beside the running program, else on PATH; empty when there is none.
 std::filesystem::path findPrintCompanion();

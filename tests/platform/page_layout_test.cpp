@@ -33,7 +33,9 @@ TEST(PageLayout, PagesEndAtFormFeedsAndWhenFull) {
         {"a full page breaks, and a form feed at once adds no blank page",
          lines(4, "x") + "\f\r\n",
          {{"x", "x", "x", "x"}}},
-        {"the rest after a full page goes on the next one", lines(5, "x") + "\f", {{"x", "x", "x", "x"}, {"x"}}},
+        {"the rest after a full page goes on the next one",
+         lines(5, "x") + "\f",
+         {{"x", "x", "x", "x"}, {"x"}}},
         {"blanks alone after the last form feed make no page", "one\f   \r\n", {{"one"}}},
     };
     for (const Case& c : cases)

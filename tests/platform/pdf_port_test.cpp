@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,6 +9,7 @@
 #include "packing/printed.h"
 #include "platform/printer_ports.h"
 #include "support/pdf_tools.h"
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 
 namespace kofferix {
@@ -18,30 +17,10 @@ namespace {
 
 using testing::printedReport;
 using testing::printedRow;
+using testing::ScopedVariable;
 using testing::TempDir;
 
 constexpr const char* kTitle = "Packing list, 3 day trip";
-
-// Sets an environment variable for the scope of a test (the companion inherits it).
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 ConfiguredPrinterPorts pdfPorts(const TempDir& dir, std::string setting,
                                 std::filesystem::path companion = KOFFERIX_PRINT_BINARY) {
@@ -63,8 +42,9 @@ int printThrough(ConfiguredPrinterPorts& ports, std::string_view bytes) {
 
 // The report of a list with accented names, box drawing and signs, `rows` rows long.
 std::string reportOf(int rows, const char* trip = "3 Day Trip") {
-    std::vector<std::string> lines = {printedRow("*** Caf\x82 cr\x8ame ***", "[ ]  \xc9\xcd\xcd\xbb Bo\x94te -  3"),
-                                      printedRow("[ ]  \xe0\xe1\xe2 \xe3\xe4\xe5 \xf1\xf6\xfb", "[ ]  \xb0\xb1\xb2")};
+    std::vector<std::string> lines = {
+        printedRow("*** Caf\x82 cr\x8ame ***", "[ ]  \xc9\xcd\xcd\xbb Bo\x94te -  3"),
+        printedRow("[ ]  \xe0\xe1\xe2 \xe3\xe4\xe5 \xf1\xf6\xfb", "[ ]  \xb0\xb1\xb2")};
     for (int row = static_cast<int>(lines.size()); row < rows; ++row)
         lines.push_back(printedRow("[ ]  Item " + std::to_string(row), "[ ]  \x84pfel -  2"));
     return printedReport(trip, 35, lines);
@@ -112,7 +92,8 @@ TEST_F(PdfPort, ReportsBecomePagesOfRealTextInAnEmbeddedFont) {
         EXPECT_EQ(testing::pdfInfo(pdf, "Title"), kTitle) << c.what;
         const std::string text = testing::pdfLayoutText(pdf);
         EXPECT_EQ(testing::comparableText(text), testing::comparableText(c.text)) << c.what;
-        EXPECT_EQ(occurrences(text, "[ ]"), occurrences(c.text, "[ ]")) << "the check boxes stay characters: " << c.what;
+        EXPECT_EQ(occurrences(text, "[ ]"), occurrences(c.text, "[ ]"))
+            << "the check boxes stay characters: " << c.what;
         const std::vector<testing::PdfFont> fonts = testing::pdfFonts(pdf);
         ASSERT_FALSE(fonts.empty()) << c.what;
         for (const testing::PdfFont& font : fonts) {
@@ -164,7 +145,8 @@ TEST_F(PdfPort, TargetsThatCannotBeMadeAreUnavailable) {
         {"a directory", "folder.pdf"},
         {"a device", "device.pdf"},
         {"a directory that is not there", "missing/list.pdf"},
-        {"no font has the glyphs", "list.pdf", KOFFERIX_PRINT_BINARY, (dir.path() / "empty-fonts.conf").string()},
+        {"no font has the glyphs", "list.pdf", KOFFERIX_PRINT_BINARY,
+         (dir.path() / "empty-fonts.conf").string()},
         {"no companion program", "list.pdf", dir.path() / "no-such-program"},
         {"a companion whose library the loader cannot find", "list.pdf", dir.path() / "lost-library"},
     };

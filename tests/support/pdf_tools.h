@@ -16,8 +16,9 @@ namespace kofferix::testing {
 
 // Whether the PDF tools are installed.
 inline bool havePdfTools() {
-    return std::system("command -v pdftotext >/dev/null 2>&1 && command -v pdfinfo >/dev/null 2>&1 && "
-                       "command -v pdffonts >/dev/null 2>&1") == 0;
+    return std::system(
+               "command -v pdftotext >/dev/null 2>&1 && command -v pdfinfo >/dev/null 2>&1 && "
+               "command -v pdffonts >/dev/null 2>&1") == 0;
 }
 
 // What `command` writes on its standard output.
@@ -42,7 +43,8 @@ inline std::string pdfInfo(const std::filesystem::path& pdf, std::string_view fi
     std::istringstream lines(outputOf("pdfinfo " + quoted(pdf) + " 2>/dev/null"));
     std::string line;
     while (std::getline(lines, line)) {
-        if (line.compare(0, field.size(), field) != 0 || line.size() <= field.size() || line[field.size()] != ':')
+        if (line.compare(0, field.size(), field) != 0 || line.size() <= field.size() ||
+            line[field.size()] != ':')
             continue;
         const std::size_t value = line.find_first_not_of(' ', field.size() + 1);
         return value == std::string::npos ? "" : line.substr(value);

@@ -48,7 +48,7 @@ private:
 
 int writeErrorOf(int errnoValue) {
     return errnoValue == ENOSPC || errnoValue == EDQUOT || errnoValue == EFBIG ? error::kDiskFull
-                                                                             : error::kDeviceIoError;
+                                                                               : error::kDeviceIoError;
 }
 
 // The permissions of the replaced file, or those a new file gets under the process's umask.

@@ -115,7 +115,8 @@ int run(const Request& request) {
     if (!pdf) return fail(error::kDeviceUnavailable, "cannot make the PDF document");
 
     const int code = queue ? queue->print(*pdf, title) : replaceDocumentFile(file, *pdf);
-    if (code != 0) return fail(code, queue ? "the print server did not take the job" : "cannot write the PDF");
+    if (code != 0)
+        return fail(code, queue ? "the print server did not take the job" : "cannot write the PDF");
     return 0;
 }
 

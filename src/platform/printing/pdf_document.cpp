@@ -42,7 +42,8 @@ PageGrid gridFor(cairo_t* context, const PaperSize& paper) {
 std::optional<std::string> renderPdf(const std::vector<Page>& pages, const PaperSize& paper,
                                      const ReportFont& font, const std::string& title) {
     std::string document;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendTo, &document, paper.width, paper.height);
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(appendTo, &document, paper.width, paper.height);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "KOFFERIX");
     cairo_t* context = cairo_create(surface);
@@ -61,7 +62,8 @@ std::optional<std::string> renderPdf(const std::vector<Page>& pages, const Paper
     for (const Page& page : pages) {
         for (std::size_t line = 0; line < page.size(); ++line) {
             if (page[line].empty()) continue;
-            cairo_move_to(context, grid.left, grid.firstBaseline + static_cast<double>(line) * grid.linePitch);
+            cairo_move_to(context, grid.left,
+                          grid.firstBaseline + static_cast<double>(line) * grid.linePitch);
             cairo_show_text(context, page[line].c_str());
         }
         cairo_show_page(context);

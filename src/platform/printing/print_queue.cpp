@@ -35,7 +35,8 @@ std::unique_ptr<PrintQueue> PrintQueue::open(const std::string& name, int& error
                                     kConnectMilliseconds, nullptr);
     if (connection->http == nullptr) return nullptr;
     httpSetTimeout(connection->http, kAnswerSeconds, giveUp, nullptr);
-    cups_dest_t* destination = cupsGetNamedDest(connection->http, name.empty() ? nullptr : name.c_str(), nullptr);
+    cups_dest_t* destination =
+        cupsGetNamedDest(connection->http, name.empty() ? nullptr : name.c_str(), nullptr);
     if (destination == nullptr) return nullptr;
     connection->destination = destination->name;
     cupsFreeDests(1, destination);

@@ -32,7 +32,8 @@ FcCharSet* reportCharacters() {
 
 bool isEmbeddableOutline(FcPattern* font) {
     FcBool scalable = FcFalse;
-    if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || scalable != FcTrue) return false;
+    if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || scalable != FcTrue)
+        return false;
     FcChar8* format = nullptr;
     if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch) return false;
     const char* name = reinterpret_cast<const char*>(format);
@@ -41,7 +42,8 @@ bool isEmbeddableOutline(FcPattern* font) {
 
 bool fits(FcPattern* font, const FcCharSet* needed) {
     int spacing = 0;
-    if (FcPatternGetInteger(font, FC_SPACING, 0, &spacing) != FcResultMatch || spacing != FC_MONO) return false;
+    if (FcPatternGetInteger(font, FC_SPACING, 0, &spacing) != FcResultMatch || spacing != FC_MONO)
+        return false;
     FcCharSet* has = nullptr;
     if (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch) return false;
     return FcCharSetIsSubset(needed, has) == FcTrue && isEmbeddableOutline(font);
