@@ -174,6 +174,7 @@ pid_t spawnWithSocket(const std::filesystem::path& program, std::vector<std::str
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -208,7 +209,7 @@ std::filesystem::path findPrintCompanion(const std::filesystem::path& programDir
         const std::string_view directory = searchPath.substr(0, colon);
         // An empty entry would mean the current directory, which is no place to look for it.
         if (!directory.empty()) {
-            const std::filesystem::path candidate = std::filesystem::path(directory) / kPrintCompanionName;
+            std::filesystem::path candidate = std::filesystem::path(directory) / kPrintCompanionName;
             if (isExecutableFile(candidate)) return candidate;
         }
         searchPath.remove_prefix(colon == std::string_view::npos ? searchPath.size() : colon + 1);

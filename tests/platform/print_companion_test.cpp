@@ -51,8 +51,8 @@ TEST(PrintCompanion, FoundBesideTheProgramFirstThenOnThePath) {
     }
     dir.write(std::string("plain/") + kPrintCompanionName, "not executable");
     const fs::path root = dir.path();
-    const std::string path = (root / "plain").string() + ":" + (root / "second").string() + ":" +
-                             (root / "first").string();
+    const std::string path =
+        (root / "plain").string() + ":" + (root / "second").string() + ":" + (root / "first").string();
     struct Case {
         fs::path programDirectory;
         std::string searchPath;

@@ -28,9 +28,9 @@ ConfiguredPrinterPorts queuePorts(const TempDir& dir, std::string setting) {
 }
 
 std::string report() {
-    return testing::printedReport(
-        "3 Day Trip", 35, {testing::printedRow("*** Kleidung ***", "[ ]  M\x81tze -  1"),
-                           testing::printedRow("[ ]  Z\x82lt \xc9\xcd\xbb", "[ ]  Socken -  3")});
+    return testing::printedReport("3 Day Trip", 35,
+                                  {testing::printedRow("*** Kleidung ***", "[ ]  M\x81tze -  1"),
+                                   testing::printedRow("[ ]  Z\x82lt \xc9\xcd\xbb", "[ ]  Socken -  3")});
 }
 
 // Each test runs its own print server, with the queue "Office" (the default) and "Closed", which

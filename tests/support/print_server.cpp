@@ -54,17 +54,18 @@ PrivatePrintServer::PrivatePrintServer(std::filesystem::path directory, std::vec
                                               "DefaultAuthType None\n<Policy default>\n<Limit All>\n"
                                               "Order deny,allow\n</Limit>\n</Policy>\n");
     writeFile(m_directory / "cups-files.conf",
-              "ServerRoot " + root + "\nServerBin " + root + "/bin\nRequestRoot " + root + "/spool\nCacheDir " +
-                  root + "/cache\nStateDir " + root + "/state\nTempDir " + root + "/tmp\nErrorLog " + root +
-                  "/log/error_log\nAccessLog " + root + "/log/access_log\nPageLog " + root +
-                  "/log/page_log\nPrintcap " + root + "/printcap\nSandboxing Relaxed\n");
+              "ServerRoot " + root + "\nServerBin " + root + "/bin\nRequestRoot " + root +
+                  "/spool\nCacheDir " + root + "/cache\nStateDir " + root + "/state\nTempDir " + root +
+                  "/tmp\nErrorLog " + root + "/log/error_log\nAccessLog " + root +
+                  "/log/access_log\nPageLog " + root + "/log/page_log\nPrintcap " + root +
+                  "/printcap\nSandboxing Relaxed\n");
     std::string printers;
     for (std::size_t index = 0; index < m_queues.size(); ++index) {
         const Queue& queue = m_queues[index];
         const char* block = index == 0 ? "DefaultPrinter" : "Printer";
-        printers += std::string("<") + block + " " + queue.name + ">\nDeviceURI tofile:" +
-                    outputOf(queue.name).string() + "\nState Idle\nAccepting " + (queue.accepting ? "Yes" : "No") +
-                    "\nShared No\n</" + block + ">\n";
+        printers += std::string("<") + block + " " + queue.name +
+                    ">\nDeviceURI tofile:" + outputOf(queue.name).string() + "\nState Idle\nAccepting " +
+                    (queue.accepting ? "Yes" : "No") + "\nShared No\n</" + block + ">\n";
     }
     writeFile(m_directory / "printers.conf", printers);
 }
@@ -78,7 +79,8 @@ bool PrivatePrintServer::start() {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     std::string name = cupsd->string();
     std::string foreground = "-f";
@@ -86,8 +88,9 @@ bool PrivatePrintServer::start() {
     std::string filesOption = "-s";
     std::string confPath = conf;
     std::string filesPath = files;
-    char* arguments[] = {name.data(),       foreground.data(), confOption.data(), confPath.data(),
-                         filesOption.data(), filesPath.data(),  nullptr};
+    char* arguments[] = {name.data(),     foreground.data(),  confOption.data(),
+                         confPath.data(), filesOption.data(), filesPath.data(),
+                         nullptr};
     const int started = posix_spawn(&m_pid, name.c_str(), &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0) {
@@ -101,8 +104,8 @@ bool PrivatePrintServer::start() {
             m_pid = -1;
             return false;
         }
-        if (http_t* http = httpConnect2(socket().c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 1000,
-                                        nullptr)) {
+        if (http_t* http = httpConnect2(socket().c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1,
+                                        1000, nullptr)) {
             httpClose(http);
             return true;
         }
@@ -132,7 +135,8 @@ std::string PrivatePrintServer::messages() const {
 
 std::vector<std::string> PrivatePrintServer::jobTitles(const std::string& queue) const {
     std::vector<std::string> titles;
-    http_t* http = httpConnect2(socket().c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+    http_t* http =
+        httpConnect2(socket().c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
     if (http == nullptr) return titles;
     cups_job_t* jobs = nullptr;
     const int count = cupsGetJobs2(http, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);

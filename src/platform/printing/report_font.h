@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
+#include <cairo.h>
 
-using cairo_font_face_t = struct _cairo_font_face;
+#include <memory>
 
 // The font a report is drawn in.
 namespace kofferix::printing {
