@@ -1,5 +1,5 @@
 // Developing and printing the list of a full item table: 200 items in 20 categories, printed to a
-// file standing in for the printer.
+// file standing in for the printer, and as a PDF document (goal: under 50 ms for the whole report).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -45,6 +45,29 @@ void developAndPrint(benchmark::State& state) {
         state.SkipWithError("a step of the report failed");
 }
 BENCHMARK(developAndPrint)->Unit(benchmark::kMillisecond);
+
+// The same report as a PDF file: the companion program started, the pages laid out and drawn, the
+// font subset embedded, the file replaced.
+void developAndPrintToPdf(benchmark::State& state) {
+    testing::TestApp t;
+    App& app = t.app;
+    t.printers = ConfiguredPrinterPorts(PrinterSettings{{"list.pdf", "lpt2.prn"}, KOFFERIX_PRINT_BINARY},
+                                        t.dir.path());
+    fillTables(app);
+    for (auto _ : state) {
+        const auto count = developList(app.items, rowsOf(app.state.itemCount), app.categories,
+                                       rowsOf(app.state.categoryCount), app.list);
+        app.listLineCount = count.value_or(0);
+        printReport(app);
+        app.console.closeAllFiles();
+        state.PauseTiming();
+        if (!std::filesystem::remove(t.dir.path() / "list.pdf")) state.SkipWithError("the PDF was not made");
+        state.ResumeTiming();
+    }
+    if (std::filesystem::exists(t.dir.path() / "kofferix.err"))
+        state.SkipWithError("a step of the report failed");
+}
+BENCHMARK(developAndPrintToPdf)->Unit(benchmark::kMillisecond);
 
 // The development alone, to show how little of the whole it takes.
 void developOnly(benchmark::State& state) {

@@ -9,6 +9,14 @@ command -v make >/dev/null 2>&1 || missing="$missing make"
 command -v ninja >/dev/null 2>&1 || missing="$missing ninja-build"
 [ -f /usr/include/ncursesw/curses.h ] || [ -f /usr/include/ncursesw/ncurses.h ] || missing="$missing libncurses-dev"
 [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
+# The print companion's libraries and font, and what its tests run: a private print server, the PDF tools.
+command -v pkg-config >/dev/null 2>&1 || missing="$missing pkg-config"
+[ -f /usr/include/cairo/cairo-pdf.h ] || missing="$missing libcairo2-dev"
+[ -f /usr/include/fontconfig/fontconfig.h ] || missing="$missing libfontconfig-dev"
+[ -f /usr/include/cups/cups.h ] || missing="$missing libcups2-dev"
+[ -f /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] || missing="$missing fonts-dejavu-core"
+[ -x /usr/sbin/cupsd ] || missing="$missing cups-daemon"
+command -v pdftotext >/dev/null 2>&1 || missing="$missing poppler-utils"
 # Extra needs of some targets: `bench` (Google Benchmark), `fuzz` (clang with libFuzzer) and `ci`
 # (the format and static-analysis checks, which must run there rather than be skipped).
 for extra in "$@"; do

@@ -230,14 +230,14 @@ void Console::appendLine(const std::string& name, std::string_view line) {
     }
 }
 
-void Console::openPrinter(int port) {
+void Console::openPrinter(int port, const std::string& documentTitle) {
     if (m_printer) {
         const int closed = closePrinter();
         if (closed != 0) raise(closed);
     }
     const auto slot = static_cast<std::size_t>(port - 1);
-    m_printer =
-        std::make_unique<DeviceChannel>(openedOrRaise(m_printers.open(port)), m_printerColumns.at(slot));
+    m_printer = std::make_unique<DeviceChannel>(openedOrRaise(m_printers.open(port, documentTitle)),
+                                                m_printerColumns.at(slot));
     m_printerPort = port;
 }
 
@@ -258,8 +258,8 @@ void Console::dropPrinter() noexcept {
     static_cast<void>(closePrinter());
 }
 
-void Console::endPrinterInput() {
-    if (m_printer) m_printer->endInput();
+int Console::endPrinterInput() {
+    return m_printer ? m_printer->endInput() : 0;
 }
 
 void Console::closeAllFiles() {

@@ -114,9 +114,10 @@ public:
     // Appends `line` and a line end to the file `name`, which is open for that line only; raises the
     // first error met, with the file closed.
     void appendLine(const std::string& name, std::string_view line);
-    // Opens printer port 1 or 2 as the printer channel. A channel that a report left open is closed
-    // first; a failure of that closing is raised and the port is not opened.
-    void openPrinter(int port);
+    // Opens printer port 1 or 2 as the printer channel for a document titled `documentTitle`. A
+    // channel that a report left open is closed first; a failure of that closing is raised and the
+    // port is not opened.
+    void openPrinter(int port, const std::string& documentTitle);
     // The printer channel; raises 52 when it is not open.
     DeviceChannel& printer();
     // Whether the printer channel is open.
@@ -124,8 +125,9 @@ public:
     // Closes the printer channel after a write it refused; what the port says on closing adds nothing
     // to that failure and is dropped.
     void dropPrinter() noexcept;
-    // Tells the printer channel, when one is open, that nothing more will be written.
-    void endPrinterInput();
+    // Tells the printer channel, when one is open, that nothing more will be written; returns 0 or
+    // the error code of a port that makes its document only then.
+    int endPrinterInput();
     // Closes every open file and device, writing out what they hold; raises the first error met
     // after all are closed.
     void closeAllFiles();

@@ -32,8 +32,10 @@ public:
     // Writes the bytes; when fewer than all are written, `error` says why.
     virtual TransferResult write(std::string_view bytes) = 0;
     // Says that nothing more will be written before `finish`: a command gets the end of its input
-    // and can finish its work; other targets need nothing.
-    virtual void endInput() {}
+    // and can finish its work; a target that makes a document of the bytes makes it and sends it
+    // now, and returns 0 or the error code that stopped it (its finish then returns 0). Other
+    // targets need nothing and return 0.
+    virtual int endInput() { return 0; }
     // Finishes the target: flushes, puts a replaced file in place, collects a command's status.
     // Returns 0 or the error code. Destroying a target that was not finished discards what a
     // replacing file held and leaves the old file as it was.
@@ -64,8 +66,9 @@ public:
 class PrinterPorts {
 public:
     virtual ~PrinterPorts() = default;
-    // Opens a port for output; an error code of 68 when it cannot be reached.
-    virtual Opened<OutputTarget> open(int port) = 0;
+    // Opens a port for output; an error code of 68 when it cannot be reached. A port that makes a
+    // document of the report (a PDF file, a print job) gives it `documentTitle` (code page 437).
+    virtual Opened<OutputTarget> open(int port, const std::string& documentTitle) = 0;
 };
 
 }  // namespace kofferix

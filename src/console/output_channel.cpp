@@ -89,8 +89,8 @@ void DeviceChannel::endLine() {
     write(std::string_view{"\r", 1});
 }
 
-void DeviceChannel::endInput() {
-    if (m_port) m_port->endInput();
+int DeviceChannel::endInput() {
+    return m_port ? m_port->endInput() : 0;
 }
 
 int DeviceChannel::close() {

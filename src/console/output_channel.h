@@ -50,9 +50,10 @@ public:
     int column() const override { return m_column; }
     void write(std::string_view bytes) override;
     void endLine() override;
-    // Tells the port that nothing more will be written (a print command can start its job); the
-    // channel stays open until `close`.
-    void endInput();
+    // Tells the port that nothing more will be written (a print command can start its job, a
+    // document is made and sent); returns 0 or the port's error code. The channel stays open until
+    // `close`.
+    int endInput();
     // Finishes the port (a command target gets the end of its input); returns 0 or the error code.
     int close();
 

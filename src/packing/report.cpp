@@ -69,7 +69,10 @@ bool printReport(Console& console, StepRunner& trap, const PackingList& list, co
     };
 
     // Choosing and opening the printer.
-    write([&] { console.openPrinter(rightPart(state.commandTail, 1) == "2" ? 2 : 1); });
+    write([&] {
+        console.openPrinter(rightPart(state.commandTail, 1) == "2" ? 2 : 1,
+                            "Packing list, " + trimLeft(numberToText(tripDays)) + " day trip");
+    });
     trap.step([&] { showText(console, 16, 29, 0, 2, " Printing Packing List "); });
     // The terminal is otherwise painted only while the program waits for keys or time; a printer
     // may keep each write waiting, and the screen's messages are what stands meanwhile.
@@ -131,8 +134,12 @@ bool printReport(Console& console, StepRunner& trap, const PackingList& list, co
     write([&] { onPrinter(console, [&](DeviceChannel& printer) { printLine(printer, charOfCode(12)); }); });
 
     // Nothing more is written: a print command gets the end of its input now, so that the job goes
-    // out at once; the channel itself stays open until the next closeAllFiles.
-    console.endPrinterInput();
+    // out at once, and a port that makes a document of the report makes it now and says how that
+    // went; the channel itself stays open until the next closeAllFiles.
+    write([&] {
+        const int code = console.endPrinterInput();
+        if (code != 0) raise(code);
+    });
     return printed;
 }
 

@@ -11,11 +11,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "console/failure.h"
+#include "platform/print_companion.h"
 #include "platform/system_error_code.h"
 #include "platform/unique_fd.h"
 #include "platform/write_all.h"
@@ -115,7 +117,10 @@ public:
         return printToPipe(m_write, m_fd.get(), bytes);
     }
 
-    void endInput() override { static_cast<void>(closeTarget(m_fd)); }
+    int endInput() override {
+        static_cast<void>(closeTarget(m_fd));
+        return 0;
+    }
 
     int finish() override {
         endInput();
@@ -233,12 +238,16 @@ ConfiguredPrinterPorts::ConfiguredPrinterPorts(PrinterSettings settings, std::fi
                                                SystemCalls calls)
     : m_settings(std::move(settings)), m_base(std::move(baseDirectory)), m_calls(calls) {}
 
-Opened<OutputTarget> ConfiguredPrinterPorts::open(int port) {
+Opened<OutputTarget> ConfiguredPrinterPorts::open(int port, const std::string& documentTitle) {
     if (port < 1 || port > static_cast<int>(m_settings.targets.size()))
         return {nullptr, error::kDeviceUnavailable};
     const std::string& target = m_settings.targets[static_cast<std::size_t>(port - 1)];
     if (!target.empty() && target.front() == '|') return openCommand(m_calls, target.substr(1), m_base);
     if (target.empty()) return {nullptr, error::kDeviceUnavailable};
+    if (const std::optional<CompanionDocument> document = companionDocumentFor(target, m_base)) {
+        const std::filesystem::path& companion = m_settings.printCompanion;
+        return openCompanion(*document, documentTitle, companion.empty() ? findPrintCompanion() : companion);
+    }
     return openPath(m_calls, std::filesystem::absolute(m_base) / target);
 }
 

@@ -9,10 +9,15 @@
 
 namespace kofferix {
 
-// Where the two printer ports lead: a path (a device, or a file the report is appended to), or "|"
-// and a command line run by /bin/sh that gets the bytes on its standard input.
+// Where the two printer ports lead: a path (a device, or a file the report is appended to), "|"
+// and a command line run by /bin/sh that gets the bytes on its standard input, a path ending in
+// ".pdf" that each report replaces as a PDF document, or "cups:" and a print server destination
+// (the default one when no name follows) that gets each report as a PDF print job.
 struct PrinterSettings {
     std::array<std::string, 2> targets{"/dev/lp0", "/dev/lp1"};
+    // The companion program that makes the PDF documents; empty: the one beside the running
+    // program, else the one on PATH.
+    std::filesystem::path printCompanion{};
 };
 
 // The settings from KOFFERIX_LPT1 and KOFFERIX_LPT2, each defaulting to the parallel port.
@@ -24,7 +29,7 @@ class ConfiguredPrinterPorts final : public PrinterPorts {
 public:
     explicit ConfiguredPrinterPorts(PrinterSettings settings, std::filesystem::path baseDirectory = ".",
                                     SystemCalls calls = SystemCalls::real());
-    Opened<OutputTarget> open(int port) override;
+    Opened<OutputTarget> open(int port, const std::string& documentTitle) override;
 
 private:
     PrinterSettings m_settings;

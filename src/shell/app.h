@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "console/clock.h"
 #include "console/console.h"
 #include "data/app_state.h"
 #include "data/categories.h"

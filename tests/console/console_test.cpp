@@ -294,16 +294,16 @@ TEST_F(ConsoleTest, PrinterColumnCountsPrintableBytes) {
 
 TEST_F(ConsoleTest, PrinterPortColumnSurvivesReopening) {
     std::string& sent = printers.sent[0];
-    console.openPrinter(1);
+    console.openPrinter(1, "");
     printText(console.printer(), std::string(75, 'a'));
     console.closeAllFiles();
-    console.openPrinter(1);
+    console.openPrinter(1, "");
     EXPECT_EQ(console.printer().column(), 75);
     sent.clear();
     printText(console.printer(), "0123456789");
     EXPECT_EQ(sent, "\r\n0123456789");
 
-    console.openPrinter(2);
+    console.openPrinter(2, "");
     EXPECT_EQ(console.printer().column(), 0);
 }
 

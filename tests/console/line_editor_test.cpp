@@ -52,7 +52,7 @@ private:
 
 // Printer ports whose targets note that they were finished in `finished`.
 struct FinishingPorts final : PrinterPorts {
-    Opened<OutputTarget> open(int /*port*/) override {
+    Opened<OutputTarget> open(int /*port*/, const std::string& /*documentTitle*/) override {
         return {std::make_unique<RecordingTarget>(finished), 0};
     }
     bool finished = false;
@@ -420,7 +420,7 @@ TEST_F(BreakTest, BreakKeysEndTheProgram) {
     for (const auto& c : cases) {
         Session session;
         const bool& printerFinished = session.printers.finished;
-        session.console.openPrinter(1);
+        session.console.openPrinter(1, "");
         session.console.locate(10, 5);
         session.keys(c.before);
         if (c.ctrlBreak) {

@@ -89,7 +89,7 @@ TEST(LoadItems, FieldsShiftAcrossLines) {
 TEST(LoadItems, LoadOverwritesFromRowOneAndClosesThePrinter) {
     testing::TestApp t;
     t.app.items[2] = {"kept", "K", " 1"};
-    t.app.console.openPrinter(1);
+    t.app.console.openPrinter(1, "");
     t.dir.write("KOFFERIX.DAT", "\"new\",\"N\",\" 0\"\r\n");
     t.loadItems(Region::general);
     EXPECT_EQ(t.itemCount(), 1.0F);

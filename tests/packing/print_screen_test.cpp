@@ -218,7 +218,9 @@ TEST(PrintScreen, PrinterThatCannotBeOpenedIsLoggedStepByStepAndTheMenuReturns) 
 class WatchingPrinter final : public PrinterPorts {
 public:
     explicit WatchingPrinter(const testing::FakeTerminal& terminal) : m_terminal(terminal) {}
-    Opened<OutputTarget> open(int) override { return {std::make_unique<Target>(*this), 0}; }
+    Opened<OutputTarget> open(int, const std::string&) override {
+        return {std::make_unique<Target>(*this), 0};
+    }
     std::optional<ScreenBuffer> shown;
 
 private:

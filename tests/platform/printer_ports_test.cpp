@@ -18,6 +18,8 @@ namespace {
 
 using testing::TempDir;
 
+constexpr const char* kTitle = "Packing list, 3 day trip";
+
 ConfiguredPrinterPorts portsTo(const TempDir& dir, std::string first, std::string second = "lpt2.prn") {
     return ConfiguredPrinterPorts(PrinterSettings{{std::move(first), std::move(second)}}, dir.path());
 }
@@ -32,7 +34,7 @@ TEST(PrinterPorts, FileTargetIsCreatedAndEachOpeningAppends) {
     TempDir dir;
     ConfiguredPrinterPorts ports = portsTo(dir, "lpt1.prn", "second.prn");
     for (const char* bytes : {"first\r\n", "second\f\r\n"}) {
-        Opened<OutputTarget> opened = ports.open(1);
+        Opened<OutputTarget> opened = ports.open(1, kTitle);
         ASSERT_EQ(opened.error, 0);
         writeOk(*opened.target, bytes);
         // Nothing is held back: the bytes are in the file before the target is finished.
@@ -42,7 +44,7 @@ TEST(PrinterPorts, FileTargetIsCreatedAndEachOpeningAppends) {
     EXPECT_EQ(dir.read("lpt1.prn"), "first\r\nsecond\f\r\n");
     EXPECT_FALSE(dir.exists("second.prn"));
 
-    Opened<OutputTarget> second = ports.open(2);
+    Opened<OutputTarget> second = ports.open(2, kTitle);
     ASSERT_EQ(second.error, 0);
     writeOk(*second.target, "two");
     EXPECT_EQ(dir.read("second.prn"), "two");
@@ -62,7 +64,7 @@ TEST(PrinterPorts, TargetsThatCannotBeOpenedAreUnavailable) {
         "",
     };
     for (const char* target : targets) {
-        Opened<OutputTarget> opened = portsTo(dir, target).open(1);
+        Opened<OutputTarget> opened = portsTo(dir, target).open(1, kTitle);
         EXPECT_EQ(opened.error, error::kDeviceUnavailable) << "target '" << target << "'";
         EXPECT_EQ(opened.target, nullptr) << "target '" << target << "'";
     }
@@ -71,7 +73,7 @@ TEST(PrinterPorts, TargetsThatCannotBeOpenedAreUnavailable) {
 
 TEST(PrinterPorts, RefusedWritesGiveTheirCodes) {
     TempDir dir;
-    Opened<OutputTarget> full = portsTo(dir, "/dev/full").open(1);
+    Opened<OutputTarget> full = portsTo(dir, "/dev/full").open(1, kTitle);
     ASSERT_EQ(full.error, 0);
     EXPECT_EQ(full.target->write("x").error, error::kOutOfPaper);
     EXPECT_EQ(full.target->finish(), 0);
@@ -106,7 +108,7 @@ TEST(PrinterPorts, RefusalsOfTheSystemGiveThePrintersCodes) {
         testing::injectedFaults() = c.faults;
         ConfiguredPrinterPorts ports(PrinterSettings{{c.target, "lpt2.prn"}}, dir.path(),
                                      testing::faultyCalls());
-        Opened<OutputTarget> opened = ports.open(1);
+        Opened<OutputTarget> opened = ports.open(1, "");
         const std::string label =
             std::string(c.target) + " errno " +
             std::to_string(c.faults.openError | c.faults.writeError | c.faults.closeError);
@@ -123,7 +125,7 @@ TEST(PrinterPorts, RefusalsOfTheSystemGiveThePrintersCodes) {
 TEST(PrinterPorts, CommandGetsTheBytesAndTheEndOfItsInput) {
     TempDir dir;
     // The command runs in the ports' directory.
-    Opened<OutputTarget> opened = portsTo(dir, "|cat > piped.prn").open(1);
+    Opened<OutputTarget> opened = portsTo(dir, "|cat > piped.prn").open(1, kTitle);
     ASSERT_EQ(opened.error, 0);
     writeOk(*opened.target, "page one\r\n");
     writeOk(*opened.target, std::string(100000, 'x'));  // more than a pipe holds at once
@@ -145,7 +147,7 @@ TEST(PrinterPorts, CommandExitStatusIsCollectedAtTheFinish) {
         {"|kill -9 $$", error::kDeviceIoError},
     };
     for (const auto& c : cases) {
-        Opened<OutputTarget> opened = portsTo(dir, c.target).open(1);
+        Opened<OutputTarget> opened = portsTo(dir, c.target).open(1, kTitle);
         ASSERT_EQ(opened.error, 0) << c.target;
         static_cast<void>(opened.target->write("bytes"));
         EXPECT_EQ(opened.target->finish(), c.code) << c.target;
@@ -154,7 +156,7 @@ TEST(PrinterPorts, CommandExitStatusIsCollectedAtTheFinish) {
 
 TEST(PrinterPorts, CommandThatStopsReadingFailsTheWriteInsteadOfEndingTheProgram) {
     TempDir dir;
-    Opened<OutputTarget> opened = portsTo(dir, "|exit 0").open(1);
+    Opened<OutputTarget> opened = portsTo(dir, "|exit 0").open(1, kTitle);
     ASSERT_EQ(opened.error, 0);
     // Once the command has gone, a write meets a pipe nobody reads.
     TransferResult result;

@@ -25,7 +25,7 @@ public:
 // Printer ports that keep every byte each port receives, in `sent[port - 1]`.
 class RecordingPorts final : public PrinterPorts {
 public:
-    Opened<OutputTarget> open(int port) override {
+    Opened<OutputTarget> open(int port, const std::string& /*documentTitle*/) override {
         return {std::make_unique<Recorder>(sent.at(static_cast<std::size_t>(port - 1))), 0};
     }
 

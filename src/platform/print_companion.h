@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/file_system.h"
+
+namespace kofferix {
+
+// The companion program that makes a report's PDF and sends it to the print server, so that the
+// program itself never loads the libraries for that.
+inline constexpr const char* kPrintCompanionName = "kofferix-print";
+
+// A document the companion makes of a report: a PDF file, or a job for a print server destination.
+struct CompanionDocument {
+    enum class Kind { pdfFile, printQueue };
+    Kind kind;
+    // The absolute path of the PDF file, or the destination's name ("" for the default one).
+    std::string target;
+};
+
+// What a port's setting asks of the companion, if anything: "cups:" or "cups:NAME" (the prefix in
+// any case) is a print server destination, a path ending in ".pdf" (any case) a PDF file, taken in
+// `baseDirectory` when relative.
+std::optional<CompanionDocument> companionDocumentFor(const std::string& setting,
+                                                      const std::filesystem::path& baseDirectory);
+
+// The companion in `programDirectory`, else the first in the directories of `searchPath` (a PATH
+// value, whose empty entries are passed over); empty when neither has it.
+std::filesystem::path findPrintCompanion(const std::filesystem::path& programDirectory,
+                                         std::string_view searchPath);
+
+// The companion beside the running program, else on PATH; empty when there is none.
+std::filesystem::path findPrintCompanion();
+
+// Starts the companion `program` for the document titled `title` (code page 437) and waits, for a
+// few seconds at most, until it has checked its target. The target then takes the report's bytes;
+// its endInput waits, again for a few seconds at most, until the document is made and sent, and
+// returns the companion's code. Error 68 when the companion cannot be started, a library it needs
+// is missing, it finds no font, or its target cannot be reached.
+Opened<OutputTarget> openCompanion(const CompanionDocument& document, const std::string& title,
+                                   const std::filesystem::path& program);
+
+}  // namespace kofferix

@@ -1,0 +1,135 @@
+// kofferix-print: makes a PDF document of a report and writes it to a file or sends it to the print
+// server. It reads the report's bytes (code page 437, as a printer gets them) on its standard input
+// and exits with the program's error code: 0 when the document reached its target, 68 when the
+// target cannot be reached (no font, no such destination, no server, a path that is no file), 57
+// when the document could not be written or sent, 61 when the disk is full.
+//
+//   kofferix-print --pdf FILE [--title TITLE] [--signal-ready] < report
+//   kofferix-print --queue DESTINATION [--title TITLE] [--signal-ready] < report
+//
+// An empty DESTINATION is the print server's default destination.
+//
+// With --signal-ready it writes one byte to its standard output once the target has been checked,
+// before it reads the report: a caller then knows the target is there before it writes.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/code_page.h"
+#include "console/failure.h"
+#include "platform/printing/document_file.h"
+#include "platform/printing/page_layout.h"
+#include "platform/printing/paper_size.h"
+#include "platform/printing/pdf_document.h"
+#include "platform/printing/print_queue.h"
+#include "platform/printing/report_font.h"
+
+namespace kofferix::printing {
+namespace {
+
+struct Request {
+    std::optional<std::string> pdfFile;
+    std::optional<std::string> queue;
+    std::string title;
+    bool signalReady = false;
+};
+
+std::optional<Request> requestFrom(int count, char** arguments) {
+    Request request;
+    for (int index = 1; index < count; ++index) {
+        const std::string_view argument = arguments[index];
+        const bool hasValue = index + 1 < count;
+        if (argument == "--pdf" && hasValue) {
+            request.pdfFile = arguments[++index];
+        } else if (argument == "--queue" && hasValue) {
+            request.queue = arguments[++index];
+        } else if (argument == "--title" && hasValue) {
+            request.title = arguments[++index];
+        } else if (argument == "--signal-ready") {
+            request.signalReady = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (request.pdfFile.has_value() == request.queue.has_value()) return std::nullopt;
+    return request;
+}
+
+std::string utf8OfCodePage(std::string_view bytes) {
+    std::string text;
+    for (const char byte : bytes)
+        text += utf8Of(static_cast<std::uint8_t>(byte));
+    return text;
+}
+
+std::optional<std::string> readAll(int fd) {
+    std::string bytes;
+    char buffer[65536];
+    while (true) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return std::nullopt;
+        if (count == 0) return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+int fail(int code, const char* reason) {
+    std::fprintf(stderr, "kofferix-print: %s\n", reason);
+    return code;
+}
+
+int run(const Request& request) {
+    const std::unique_ptr<ReportFont> font = ReportFont::find();
+    if (!font) return fail(error::kDeviceUnavailable, "no monospaced font has every code page 437 glyph");
+    const PaperSize paper = systemPaper(std::getenv("PAPERSIZE"), std::getenv("PAPERCONF"));
+
+    std::filesystem::path file;
+    std::unique_ptr<PrintQueue> queue;
+    if (request.pdfFile) {
+        file = documentFileFor(*request.pdfFile);
+        if (checkDocumentFile(file) != 0)
+            return fail(error::kDeviceUnavailable, "the PDF path is not a file that can be replaced");
+    } else {
+        int opened = 0;
+        queue = PrintQueue::open(*request.queue, opened);
+        if (!queue) return fail(opened, "the print server or the destination cannot be reached");
+    }
+    if (request.signalReady) {
+        const char ready = 'R';
+        if (::write(STDOUT_FILENO, &ready, 1) != 1) return fail(error::kDeviceIoError, "cannot signal");
+    }
+
+    const std::optional<std::string> report = readAll(STDIN_FILENO);
+    if (!report) return fail(error::kDeviceIoError, "cannot read the report");
+    const std::string title = utf8OfCodePage(request.title);
+    const std::optional<std::string> pdf = renderPdf(layOutPages(*report, kPageLines), paper, *font, title);
+    if (!pdf) return fail(error::kDeviceUnavailable, "cannot make the PDF document");
+
+    const int code = queue ? queue->print(*pdf, title) : replaceDocumentFile(file, *pdf);
+    if (code != 0)
+        return fail(code, queue ? "the print server did not take the job" : "cannot write the PDF");
+    return 0;
+}
+
+}  // namespace
+}  // namespace kofferix::printing
+
+int main(int argc, char** argv) {
+    const auto request = kofferix::printing::requestFrom(argc, argv);
+    if (!request) {
+        std::fprintf(stderr,
+                     "usage: kofferix-print (--pdf FILE | --queue DESTINATION) [--title TITLE] "
+                     "[--signal-ready] < report\n");
+        return kofferix::error::kDeviceUnavailable;
+    }
+    return kofferix::printing::run(*request);
+}
