@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps test run bench fuzz sanitize format format-check tidy clean $(BUILD)/kofferix
+.PHONY: all deps test run install uninstall package bench fuzz sanitize format format-check tidy clean $(BUILD)/kofferix
 
 all: $(BUILD)/kofferix
 
@@ -25,10 +25,27 @@ test: configure
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Starts the program in demo/, with both printer ports going to files there.
+# Starts the program on a copy of demo/ in $(RUN_DIR), made on first use, with both printer ports
+# going to files there: the checkout stays as it was.
+RUN_DIR ?= $(BUILD)/run
 run: $(BUILD)/kofferix
-	cd demo && KOFFERIX_LPT1="$${KOFFERIX_LPT1:-printer-lpt1.txt}" KOFFERIX_LPT2="$${KOFFERIX_LPT2:-printer-lpt2.txt}" \
-		../$(BUILD)/kofferix $(ARGS)
+	@sh tools/run-demo.sh $(BUILD)/kofferix $(RUN_DIR) $(ARGS)
+
+# Installs under $(DESTDIR)$(PREFIX) through the CMake install rules; uninstall removes the same files.
+PREFIX ?= /usr/local
+.PHONY: build-all
+build-all: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+install: build-all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall: build-all
+	@sh tools/uninstall.sh $(BUILD) "$(PREFIX)" "$(DESTDIR)"
+
+# A Debian package in $(BUILD), its dependencies found by dpkg-shlibdeps.
+package: build-all
+	cd $(BUILD) && cpack
 
 sanitize: deps
 	@test -f $(SAN_BUILD)/CMakeCache.txt || cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKOFFERIX_SANITIZE=ON

@@ -7,6 +7,10 @@ command -v g++ >/dev/null 2>&1 || missing="$missing g++"
 command -v make >/dev/null 2>&1 || missing="$missing make"
 [ -f /usr/include/ncursesw/curses.h ] || [ -f /usr/include/ncursesw/ncurses.h ] || missing="$missing libncurses-dev"
 [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
+# `make package` and its test (dpkg-shlibdeps), the manual's test (groff), the Makefile's test (git).
+command -v dpkg-shlibdeps >/dev/null 2>&1 || missing="$missing dpkg-dev"
+command -v groff >/dev/null 2>&1 || missing="$missing groff-base"
+command -v git >/dev/null 2>&1 || missing="$missing git"
 # Extra needs of some targets: `bench` (Google Benchmark) and `fuzz` (clang with libFuzzer).
 for extra in "$@"; do
     case "$extra" in

@@ -25,7 +25,8 @@ std::string firstLine(const std::string& text) {
 
 std::string describe(const std::vector<std::string>& arguments) {
     std::string line = "kofferix";
-    for (const std::string& argument : arguments) line += " '" + argument + "'";
+    for (const std::string& argument : arguments)
+        line += " '" + argument + "'";
     return line;
 }
 
@@ -39,8 +40,10 @@ struct Outcome {
 Outcome runWithoutTerminal(const std::vector<std::string>& arguments) {
     testing::TempDir dir;
     std::string command = std::string("'") + KOFFERIX_BINARY + "'";
-    for (const std::string& argument : arguments) command += " '" + argument + "'";
-    command += " </dev/null >'" + (dir.path() / "out").string() + "' 2>'" + (dir.path() / "err").string() + "'";
+    for (const std::string& argument : arguments)
+        command += " '" + argument + "'";
+    command +=
+        " </dev/null >'" + (dir.path() / "out").string() + "' 2>'" + (dir.path() / "err").string() + "'";
     const int status = std::system(command.c_str());
     Outcome outcome;
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -84,7 +87,8 @@ TEST(ProgramOptions, AnswerOnATerminalWithoutTakingItOver) {
         ASSERT_TRUE(WIFEXITED(*status)) << describe(c.arguments);
         EXPECT_EQ(WEXITSTATUS(*status), c.status) << describe(c.arguments);
         // Both streams reach the one terminal; whichever the case writes to comes first.
-        EXPECT_EQ(firstLine(session->output()), *c.firstOut ? c.firstOut : c.firstErr) << describe(c.arguments);
+        EXPECT_EQ(firstLine(session->output()), *c.firstOut ? c.firstOut : c.firstErr)
+            << describe(c.arguments);
         EXPECT_EQ(session->output().find('\033'), std::string::npos)
             << describe(c.arguments) << ": the terminal was set up";
     }
@@ -94,7 +98,8 @@ TEST(ProgramOptions, TheUsageTextFitsAnEightyColumnTerminal) {
     const Outcome outcome = runWithoutTerminal({"--help"});
     std::istringstream lines(outcome.out);
     std::string line;
-    while (std::getline(lines, line)) EXPECT_LT(line.size(), 80U) << line;
+    while (std::getline(lines, line))
+        EXPECT_LT(line.size(), 80U) << line;
 }
 
 // The text between "The Current Data File is " and the next prompt, without the terminal's control
@@ -111,7 +116,8 @@ std::string shownDataFileName(const std::string& output) {
             // A control sequence: ESC [ parameters final-byte, or ESC and one character more.
             if (i + 1 < painted.size() && painted[i + 1] == '[') {
                 i += 2;
-                while (i < painted.size() && (painted[i] < 0x40 || painted[i] > 0x7E)) ++i;
+                while (i < painted.size() && (painted[i] < 0x40 || painted[i] > 0x7E))
+                    ++i;
             } else {
                 ++i;
             }
@@ -130,12 +136,9 @@ TEST(ProgramOptions, EveryOtherCommandLineIsACommandTail) {
         const char* shownName;
     };
     const Case cases[] = {
-        {{"--HELP", "x"}, "--HELP"},
-        {{"-h", "2"}, "-H"},
-        {{"--help", "2"}, "--HELP"},
-        {{"--"}, "--"},
-        {{"-"}, "KOFFERIX.DAT"},
-        {{"--check", "a", "b"}, "--CHECK"},
+        {{"--HELP", "x"}, "--HELP"}, {{"-h", "2"}, "-H"},
+        {{"--help", "2"}, "--HELP"}, {{"--"}, "--"},
+        {{"-"}, "KOFFERIX.DAT"},     {{"--check", "a", "b"}, "--CHECK"},
     };
     // The sessions run side by side: each spends two seconds on the about box.
     testing::TempDir dir;
