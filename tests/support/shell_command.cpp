@@ -13,7 +13,8 @@ CommandResult runCommand(const std::string& command) {
     if (pipe == nullptr) return result;
     char block[4096];
     std::size_t n = 0;
-    while ((n = std::fread(block, 1, sizeof block, pipe)) > 0) result.output.append(block, n);
+    while ((n = std::fread(block, 1, sizeof block, pipe)) > 0)
+        result.output.append(block, n);
     const int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;

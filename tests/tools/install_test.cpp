@@ -26,8 +26,8 @@ TEST(Install, PutsEachFileUnderThePrefixInTheDestdirAndUninstallTakesThemAway) {
     testing::TempDir root;
     const std::string prefix = "/opt/kofferix";
     const std::string destdir = shellQuote(root.path().string());
-    const auto installed = runCommand("DESTDIR=" + destdir + " " + shellQuote(KOFFERIX_CMAKE) + " --install " +
-                                      shellQuote(KOFFERIX_BUILD_DIR) + " --prefix " + prefix);
+    const auto installed = runCommand("DESTDIR=" + destdir + " " + shellQuote(KOFFERIX_CMAKE) +
+                                      " --install " + shellQuote(KOFFERIX_BUILD_DIR) + " --prefix " + prefix);
     ASSERT_EQ(installed.status, 0) << installed.output;
 
     const fs::path top = root.path() / "opt/kofferix";

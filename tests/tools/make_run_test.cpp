@@ -25,8 +25,8 @@ using testing::shellQuote;
 // ones not ignored), committed, so that its `git status` starts clean.
 void cloneWorkingTree(const fs::path& clone) {
     const fs::path source = KOFFERIX_SOURCE_DIR;
-    const auto listed =
-        runCommand("git -C " + shellQuote(source.string()) + " ls-files -z --cached --others --exclude-standard");
+    const auto listed = runCommand("git -C " + shellQuote(source.string()) +
+                                   " ls-files -z --cached --others --exclude-standard");
     ASSERT_EQ(listed.status, 0) << listed.output;
     fs::create_directories(clone);
     std::size_t begin = 0;
@@ -35,13 +35,15 @@ void cloneWorkingTree(const fs::path& clone) {
         const std::string name = listed.output.substr(begin, end - begin);
         begin = end == std::string::npos ? listed.output.size() : end + 1;
         const fs::path from = source / name;
-        if (!fs::exists(fs::symlink_status(from)) || fs::is_directory(from)) continue;  // deleted, or a submodule
+        if (!fs::exists(fs::symlink_status(from)) || fs::is_directory(from))
+            continue;  // deleted, or a submodule
         fs::create_directories((clone / name).parent_path());
         fs::copy(from, clone / name, fs::copy_options::copy_symlinks);
     }
     const std::string git = "git -C " + shellQuote(clone.string());
-    const auto committed = runCommand(git + " init -q && " + git + " add -A && " + git +
-                                      " -c user.name=test -c user.email=test@localhost commit -q -m snapshot");
+    const auto committed =
+        runCommand(git + " init -q && " + git + " add -A && " + git +
+                   " -c user.name=test -c user.email=test@localhost commit -q -m snapshot");
     ASSERT_EQ(committed.status, 0) << committed.output;
 }
 
@@ -51,7 +53,8 @@ std::string contentOf(const fs::path& path) {
 }
 
 std::string gitStatus(const fs::path& clone) {
-    return runCommand("git -C " + shellQuote(clone.string()) + " status --porcelain --untracked-files=all").output;
+    return runCommand("git -C " + shellQuote(clone.string()) + " status --porcelain --untracked-files=all")
+        .output;
 }
 
 TEST(MakeRun, RunsOnACopyOfTheSamplesAndLeavesTheCheckoutClean) {
@@ -97,7 +100,8 @@ TEST(MakeRun, RunsOnACopyOfTheSamplesAndLeavesTheCheckoutClean) {
     // A later run goes on in the same copy; without a terminal the program says so and fails.
     const fs::path mark = fs::path(scratch) / "mark";
     fs::copy_file(printed, mark);
-    const auto again = runCommand("cd " + shellQuote(clone.string()) + " && MAKEFLAGS= MFLAGS= MAKELEVEL= make run");
+    const auto again =
+        runCommand("cd " + shellQuote(clone.string()) + " && MAKEFLAGS= MFLAGS= MAKELEVEL= make run");
     EXPECT_NE(again.status, 0) << again.output;
     EXPECT_NE(again.output.find("must be a terminal"), std::string::npos) << again.output;
     EXPECT_NE(again.output.find("kofferix: ended; the printed lists are in " + printed), std::string::npos)

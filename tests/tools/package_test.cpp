@@ -25,8 +25,8 @@ TEST(Package, HoldsTheProgramItsManualAndSamplesAndNamesWhatItNeeds) {
     testing::TempDir dir;
     const fs::path out = dir.path() / "out";
     const auto built = runCommand(shellQuote(KOFFERIX_CPACK) + " --config " +
-                                  shellQuote(std::string(KOFFERIX_BUILD_DIR) + "/CPackConfig.cmake") + " -B " +
-                                  shellQuote(out.string()));
+                                  shellQuote(std::string(KOFFERIX_BUILD_DIR) + "/CPackConfig.cmake") +
+                                  " -B " + shellQuote(out.string()));
     ASSERT_EQ(built.status, 0) << built.output;
     std::vector<fs::path> packages;
     for (const auto& entry : fs::directory_iterator(out))
@@ -41,7 +41,8 @@ TEST(Package, HoldsTheProgramItsManualAndSamplesAndNamesWhatItNeeds) {
         EXPECT_NE(depends.find(library), std::string::npos) << "Depends: " << depends;
 
     const fs::path root = dir.path() / "root";
-    const auto unpacked = runCommand("dpkg -x " + shellQuote(package.string()) + " " + shellQuote(root.string()));
+    const auto unpacked =
+        runCommand("dpkg -x " + shellQuote(package.string()) + " " + shellQuote(root.string()));
     ASSERT_EQ(unpacked.status, 0) << unpacked.output;
     for (const char* file :
          {"usr/bin/kofferix", "usr/share/man/man1/kofferix.1", "usr/share/doc/kofferix/README.md",
