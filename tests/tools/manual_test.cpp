@@ -29,7 +29,8 @@ std::string contentOf(const fs::path& path) {
 // Every match of `pattern` in `text`.
 std::set<std::string> matches(const std::string& text, const std::regex& pattern) {
     std::set<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator();
+         ++it)
         found.insert(it->str());
     return found;
 }
@@ -51,7 +52,8 @@ TEST(Manual, FormatsWithoutWarnings) {
 TEST(Manual, NamesTheSettingsOfTheReadmeAndTheOptionsOfTheProgram) {
     const std::regex variable("KOFFERIX_[A-Z0-9_]+");
     const std::string manual = manualText();
-    EXPECT_EQ(matches(manual, variable), matches(contentOf(fs::path(KOFFERIX_SOURCE_DIR) / "README.md"), variable));
+    EXPECT_EQ(matches(manual, variable),
+              matches(contentOf(fs::path(KOFFERIX_SOURCE_DIR) / "README.md"), variable));
 
     // The options are the item lines of the OPTIONS section, each the line after a ".TP".
     const std::size_t begin = manual.find(".SH OPTIONS");
@@ -62,7 +64,8 @@ TEST(Manual, NamesTheSettingsOfTheReadmeAndTheOptionsOfTheProgram) {
     bool item = false;
     for (std::string line; std::getline(section, line); item = line == ".TP") {
         if (!item) continue;
-        for (auto it = std::sregex_iterator(line.begin(), line.end(), option); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), option); it != std::sregex_iterator();
+             ++it)
             manualOptions.insert((*it)[1]);
     }
     EXPECT_EQ(manualOptions.count("--help"), 1U) << "the OPTIONS section was not read";
