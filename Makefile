@@ -7,8 +7,8 @@ FUZZ_BUILD  := build-fuzz
 REL_BUILD   := build-release
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps deps-bench deps-fuzz configure test run bench fuzz sanitize format format-check tidy clean \
-	$(BUILD)/kofferix
+.PHONY: all deps deps-bench deps-fuzz configure test run install uninstall package bench fuzz sanitize format \
+	format-check tidy clean $(BUILD)/kofferix
 
 all: $(BUILD)/kofferix
 
@@ -34,10 +34,27 @@ test: $(BUILD)/CMakeCache.txt
 	cmake --build --preset dev -j $(JOBS)
 	ctest --preset dev -j $(JOBS)
 
-# Starts the program in demo/, with both printer ports going to files there.
+# Starts the program on a copy of demo/ in $(RUN_DIR), made on first use, with both printer ports
+# going to files there: the checkout stays as it was.
+RUN_DIR ?= $(BUILD)/run
 run: $(BUILD)/kofferix
-	cd demo && KOFFERIX_LPT1="$${KOFFERIX_LPT1:-printer-lpt1.txt}" KOFFERIX_LPT2="$${KOFFERIX_LPT2:-printer-lpt2.txt}" \
-		../$(BUILD)/kofferix $(ARGS)
+	@sh tools/run-demo.sh $(BUILD)/kofferix $(RUN_DIR) $(ARGS)
+
+# Installs under $(DESTDIR)$(PREFIX) through the CMake install rules; uninstall removes the same files.
+PREFIX ?= /usr/local
+.PHONY: build-all
+build-all: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+install: build-all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall: build-all
+	@sh tools/uninstall.sh $(BUILD) "$(PREFIX)" "$(DESTDIR)"
+
+# A Debian package in $(BUILD), its dependencies found by dpkg-shlibdeps.
+package: build-all
+	cd $(BUILD) && cpack
 
 $(SAN_BUILD)/CMakeCache.txt: CMakePresets.json | deps
 	cmake --preset sanitize && touch $@

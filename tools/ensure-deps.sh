@@ -17,6 +17,10 @@ command -v pkg-config >/dev/null 2>&1 || missing="$missing pkg-config"
 [ -f /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] || missing="$missing fonts-dejavu-core"
 [ -x /usr/sbin/cupsd ] || missing="$missing cups-daemon"
 command -v pdftotext >/dev/null 2>&1 || missing="$missing poppler-utils"
+# `make package` and its test (dpkg-shlibdeps), the manual's test (groff), the Makefile's test (git).
+command -v dpkg-shlibdeps >/dev/null 2>&1 || missing="$missing dpkg-dev"
+command -v groff >/dev/null 2>&1 || missing="$missing groff-base"
+command -v git >/dev/null 2>&1 || missing="$missing git"
 # Extra needs of some targets: `bench` (Google Benchmark), `fuzz` (clang with libFuzzer) and `ci`
 # (the format and static-analysis checks, which must run there rather than be skipped).
 for extra in "$@"; do

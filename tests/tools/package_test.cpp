@@ -1,0 +1,58 @@
+// The Debian package `make package` builds: its name, version and dependencies, its files, and the
+// program unpacked from it runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/shell_command.h"
+#include "support/temp_dir.h"
+
+namespace kofferix {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::runCommand;
+using testing::shellQuote;
+
+std::string controlField(const fs::path& package, const std::string& name) {
+    const auto result = runCommand("dpkg-deb -f " + shellQuote(package.string()) + " " + name);
+    return result.status == 0 ? result.output : "(dpkg-deb failed) " + result.output;
+}
+
+TEST(Package, HoldsTheProgramItsManualAndSamplesAndNamesWhatItNeeds) {
+    testing::TempDir dir;
+    const fs::path out = dir.path() / "out";
+    const auto built = runCommand(shellQuote(KOFFERIX_CPACK) + " --config " +
+                                  shellQuote(std::string(KOFFERIX_BUILD_DIR) + "/CPackConfig.cmake") +
+                                  " -B " + shellQuote(out.string()));
+    ASSERT_EQ(built.status, 0) << built.output;
+    std::vector<fs::path> packages;
+    for (const auto& entry : fs::directory_iterator(out))
+        if (entry.path().extension() == ".deb") packages.push_back(entry.path());
+    ASSERT_EQ(packages.size(), 1U) << built.output;
+    const fs::path& package = packages[0];
+
+    EXPECT_EQ(controlField(package, "Package"), "kofferix\n");
+    EXPECT_EQ(controlField(package, "Version"), "1.0\n");
+    const std::string depends = controlField(package, "Depends");
+    for (const char* library : {"libc6", "libncursesw"})
+        EXPECT_NE(depends.find(library), std::string::npos) << "Depends: " << depends;
+
+    const fs::path root = dir.path() / "root";
+    const auto unpacked =
+        runCommand("dpkg -x " + shellQuote(package.string()) + " " + shellQuote(root.string()));
+    ASSERT_EQ(unpacked.status, 0) << unpacked.output;
+    for (const char* file :
+         {"usr/bin/kofferix", "usr/bin/kofferix-print", "usr/share/man/man1/kofferix.1",
+          "usr/share/doc/kofferix/README.md", "usr/share/doc/kofferix/examples/KOFFERIX.DAT",
+          "usr/share/doc/kofferix/examples/tripcats.dat"})
+        EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
+    const auto version = runCommand(shellQuote((root / "usr/bin/kofferix").string()) + " --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "kofferix 1.0\n");
+}
+
+}  // namespace
+}  // namespace kofferix
