@@ -126,7 +126,8 @@ GlyphTable glyphTableFor(std::string_view charset, std::string_view acsc) {
     if (isUtf8Charset(charset)) return utf8GlyphTable();
     GlyphTable table;
     for (int code = 0; code < 256; ++code)
-        table.glyphs[static_cast<std::size_t>(code)].bytes = std::string(1, asciiLookAlikeOf(static_cast<std::uint8_t>(code)));
+        table.glyphs[static_cast<std::size_t>(code)].bytes =
+            std::string(1, asciiLookAlikeOf(static_cast<std::uint8_t>(code)));
     for (const LineDrawing& drawing : kLineDrawings) {
         for (const char letter : drawing.letters) {
             if (const auto byte = acscByteOf(acsc, letter)) {
@@ -139,7 +140,8 @@ GlyphTable glyphTableFor(std::string_view charset, std::string_view acsc) {
     for (int code = 0; code < 256; ++code) {
         const auto byte = static_cast<std::uint8_t>(code);
         if (byte >= 0x20 && byte < 0x7F) continue;  // printable ASCII is itself in every set
-        if (const auto same = converter.byteOf(glyphOf(byte))) table.glyphs[byte] = {std::string(1, *same), false};
+        if (const auto same = converter.byteOf(glyphOf(byte)))
+            table.glyphs[byte] = {std::string(1, *same), false};
     }
     return table;
 }

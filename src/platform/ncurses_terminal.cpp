@@ -103,6 +103,7 @@ struct NcursesTerminal::Impl {
     // The terminal's character set and the bytes of every glyph in it (see terminal_charset.h).
     TerminalCharset charset;
     GlyphTable glyphs;
+    bool localeHasCharset = false;  // the C library's locale is of that set, one byte a character
     // The cursor's colour while an entry waits, where the terminal can set it.
     CursorColor cursorColor;
     std::optional<int> cursorColorSent;  // the palette colour the cursor has; empty: the terminal's own
@@ -154,9 +155,20 @@ struct NcursesTerminal::Impl {
         if (style.reverse) attrs |= A_REVERSE;
         if (!charset.utf8) {
             // A set other than UTF-8: the glyph table's byte, in the line-drawing set where it says so.
+            // The library encodes a byte past ASCII only through a locale of the set; without one the
+            // cell shows its ASCII look-alike.
             const GlyphBytes& glyph = glyphs[cell.code];
-            chtype character = static_cast<unsigned char>(glyph.bytes.front()) | attrs |
-                               static_cast<chtype>(COLOR_PAIR(style.pair));
+            const auto byte = static_cast<unsigned char>(glyph.bytes.front());
+            if (byte >= 0x80 && localeHasCharset) {
+                const wchar_t text[2] = {static_cast<wchar_t>(glyphOf(cell.code)), L'\0'};
+                cchar_t wide{};
+                setcchar(&wide, text, attrs, style.pair, nullptr);
+                mvwadd_wch(stdscr, row - 1, column - 1, &wide);
+                return;
+            }
+            chtype character =
+                (byte >= 0x80 ? static_cast<unsigned char>(asciiLookAlikeOf(cell.code)) : byte) | attrs |
+                static_cast<chtype>(COLOR_PAIR(style.pair));
             if (glyph.lineDrawing) character |= A_ALTCHARSET;
             mvwaddch(stdscr, row - 1, column - 1, character);
             return;
@@ -372,6 +384,8 @@ NcursesTerminal::Opened NcursesTerminal::open() {
     impl->charset = std::move(choice.charset);
     if (impl->charset.utf8) {
         useUtf8Characters();
+    } else if (impl->charset.name == nl_langinfo(CODESET) && MB_CUR_MAX == 1) {
+        impl->localeHasCharset = true;  // the library can write the set's own characters
     } else {
         std::setlocale(LC_CTYPE, "C");  // single bytes in and out; the glyph table decides them
     }

@@ -25,7 +25,8 @@ constexpr std::string_view kProbeUndo = "\r  \0338";
 
 // Whether iconv converts between `name` and Unicode both ways.
 bool iconvKnows(const std::string& name) {
-    for (const auto& [to, from] : {std::pair{name.c_str(), "UTF-32LE"}, std::pair{"UTF-32LE", name.c_str()}}) {
+    for (const auto& [to, from] :
+         {std::pair{name.c_str(), "UTF-32LE"}, std::pair{"UTF-32LE", name.c_str()}}) {
         const iconv_t handle = iconv_open(to, from);
         if (handle == reinterpret_cast<iconv_t>(-1)) return false;
         iconv_close(handle);
@@ -75,7 +76,8 @@ ProbeAnswer probeUtf8(int inputFd, int outputFd, std::chrono::milliseconds patie
         const auto deadline = std::chrono::steady_clock::now() + patience;
         std::string input;
         while (!column) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) break;
             pollfd fd{inputFd, POLLIN, 0};
             if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;

@@ -29,13 +29,13 @@ TEST(CharsetGlyphs, Latin1TakesItsOwnLettersThenLineDrawingThenLookAlikes) {
                  {
                      {'A', "A", false},     {0x82, "\xE9", false},  // e acute
                      {0x9A, "\xDC", false},  // U umlaut: the byte that asks a terminal for its identity
-                     {0xE1, "\xDF", false},  {0xF8, "\xB0", false},  // sharp s, degree: the set's own
-                     {0x14, "\xB6", false},  {0xFF, "\xA0", false},  // pilcrow, no-break space
-                     {0xC9, "l", true},      {0xCD, "q", true},      {0xBA, "x", true},  // double box
-                     {0xDA, "l", true},      {0xC5, "n", true},      {0xB1, "a", true},  // lines, shade
-                     {0xDB, "a", true},      {0xE3, "{", true},      {0xF3, "y", true},  // block, pi, <=
-                     {0x9E, "P", false},     {0xEC, "8", false},     {0x01, "o", false},  // look-alikes
-                     {0x00, " ", false},     {0x7F, "^", false},
+                     {0xE1, "\xDF", false}, {0xF8, "\xB0", false},  // sharp s, degree: the set's own
+                     {0x14, "\xB6", false}, {0xFF, "\xA0", false},  // pilcrow, no-break space
+                     {0xC9, "l", true},     {0xCD, "q", true},     {0xBA, "x", true},   // double box
+                     {0xDA, "l", true},     {0xC5, "n", true},     {0xB1, "a", true},   // lines, shade
+                     {0xDB, "a", true},     {0xE3, "{", true},     {0xF3, "y", true},   // block, pi, <=
+                     {0x9E, "P", false},    {0xEC, "8", false},    {0x01, "o", false},  // look-alikes
+                     {0x00, " ", false},    {0x7F, "^", false},
                  },
                  "Latin-1 xterm");
 }
@@ -43,22 +43,33 @@ TEST(CharsetGlyphs, Latin1TakesItsOwnLettersThenLineDrawingThenLookAlikes) {
 TEST(CharsetGlyphs, AsciiWithoutLineDrawingIsAllLookAlikes) {
     expectGlyphs(glyphTableFor("ANSI_X3.4-1968", ""),
                  {
-                     {0xC9, "+", false}, {0xCD, "=", false}, {0xBA, "|", false}, {0xC4, "-", false},
-                     {0xB3, "|", false}, {0xC5, "+", false}, {0xB0, "#", false}, {0xDB, "#", false},
-                     {0x82, "e", false}, {0x8E, "A", false}, {0xF8, "o", false}, {0xF1, "+", false},
-                     {0x1A, ">", false}, {0xAE, "<", false}, {'~', "~", false},
+                     {0xC9, "+", false},
+                     {0xCD, "=", false},
+                     {0xBA, "|", false},
+                     {0xC4, "-", false},
+                     {0xB3, "|", false},
+                     {0xC5, "+", false},
+                     {0xB0, "#", false},
+                     {0xDB, "#", false},
+                     {0x82, "e", false},
+                     {0x8E, "A", false},
+                     {0xF8, "o", false},
+                     {0xF1, "+", false},
+                     {0x1A, ">", false},
+                     {0xAE, "<", false},
+                     {'~', "~", false},
                  },
                  "ASCII");
-    expectGlyphs(glyphTableFor("ANSI_X3.4-1968", kLinuxAcsc),
-                 {{0xDB, "0", true}, {0xDF, "0", true}, {0x18, "-", true}, {0x1A, "+", true}, {0xF8, "f", true}},
-                 "ASCII linux");
+    expectGlyphs(
+        glyphTableFor("ANSI_X3.4-1968", kLinuxAcsc),
+        {{0xDB, "0", true}, {0xDF, "0", true}, {0x18, "-", true}, {0x1A, "+", true}, {0xF8, "f", true}},
+        "ASCII linux");
 }
 
 TEST(CharsetGlyphs, LineDrawingIsTakenOnlyAsPrintableAscii) {
     // The double lines' own letters where the description has them; control bytes are not trusted.
     expectGlyphs(glyphTableFor("ANSI_X3.4-1968", "CAlBq\xC4x\x0E"),
-                 {{0xC9, "A", true}, {0xDA, "B", true}, {0xC4, "-", false}, {0xB3, "|", false}},
-                 "odd acsc");
+                 {{0xC9, "A", true}, {0xDA, "B", true}, {0xC4, "-", false}, {0xB3, "|", false}}, "odd acsc");
 }
 
 TEST(CharsetGlyphs, NoSetEverGetsAControlByteOrAWideCharacter) {

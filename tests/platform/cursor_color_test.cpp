@@ -25,7 +25,8 @@ TEST(CursorColor, PaletteColoursInTheTerminalsFormat) {
 }
 
 TEST(CursorColor, NothingWithoutBothCapabilities) {
-    for (const CursorColor& color : {CursorColor(), CursorColor(kXtermSet, ""), CursorColor("", kXtermReset)}) {
+    for (const CursorColor& color :
+         {CursorColor(), CursorColor(kXtermSet, ""), CursorColor("", kXtermReset)}) {
         EXPECT_FALSE(color.available());
         EXPECT_EQ(color.set(14), "");
         EXPECT_EQ(color.reset(), "");
