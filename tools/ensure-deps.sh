@@ -21,6 +21,8 @@ command -v pdftotext >/dev/null 2>&1 || missing="$missing poppler-utils"
 command -v dpkg-shlibdeps >/dev/null 2>&1 || missing="$missing dpkg-dev"
 command -v groff >/dev/null 2>&1 || missing="$missing groff-base"
 command -v git >/dev/null 2>&1 || missing="$missing git"
+# The tests replay the program's output into a terminal emulator library.
+[ -f /usr/include/vterm.h ] || missing="$missing libvterm-dev"
 # Extra needs of some targets: `bench` (Google Benchmark), `fuzz` (clang with libFuzzer) and `ci`
 # (the format and static-analysis checks, which must run there rather than be skipped).
 for extra in "$@"; do

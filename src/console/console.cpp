@@ -124,7 +124,7 @@ void Console::writeChar(std::uint8_t code) {
 }
 
 void Console::present() {
-    CursorState cursor{m_row, std::min(m_column, ScreenBuffer::kColumns), m_cursorShape};
+    CursorState cursor{m_row, std::min(m_column, ScreenBuffer::kColumns), m_cursorShape, m_attr};
     m_terminal.present(m_screen, cursor);
 }
 

@@ -44,6 +44,7 @@ struct CursorState {
     int row = 1;
     int column = 1;  // 1-80: the pending-wrap column 81 is shown at 80
     CursorShape shape = CursorShape::hidden;
+    std::uint8_t attr = 0x07;  // the colours of the text typed at the cursor: its foreground colours it
     friend bool operator==(const CursorState&, const CursorState&) = default;
 };
 

@@ -65,6 +65,15 @@ Decoded refusal() {
 }
 
 constexpr std::uint32_t kEscape = 27;
+constexpr std::uint32_t kBell = 7;
+// The 8-bit control codes that begin and end the terminal's answers.
+constexpr std::uint32_t kDeviceControlString = 0x90;
+constexpr std::uint32_t kControlSequenceIntroducer = 0x9B;
+constexpr std::uint32_t kStringTerminator = 0x9C;
+constexpr std::uint32_t kOperatingSystemCommand = 0x9D;
+constexpr std::uint32_t kApplicationProgramCommand = 0x9F;
+// Stands for a byte of a set the decoder cannot read: no key has it.
+constexpr std::uint32_t kNoCharacter = 0xFFFD;
 
 void append(std::vector<Decoded>& out, std::vector<Decoded> more) {
     for (auto& result : more)
@@ -110,6 +119,15 @@ std::uint8_t altScanCodeOf(char32_t character) {
 KeyDecoder::KeyDecoder(std::vector<std::pair<int, std::uint8_t>> modifiedKeyCodes)
     : m_modifiedKeyCodes(std::move(modifiedKeyCodes)) {}
 
+void KeyDecoder::useCharset(CharsetDecoder charset) {
+    m_charset.emplace(std::move(charset));
+}
+
+void KeyDecoder::reset() {
+    m_state = State::ground;
+    if (m_charset) m_charset->reset();
+}
+
 Decoded KeyDecoder::decodeKeyCode(std::uint32_t code) const {
     const int c = static_cast<int>(code);
     if (c == KEY_BACKSPACE) return keyOf("\b");
@@ -126,7 +144,7 @@ Decoded KeyDecoder::decodeKeyCode(std::uint32_t code) const {
     return refusal();
 }
 
-void KeyDecoder::decodeGround(CursesInput input, std::vector<Decoded>& out) const {
+void KeyDecoder::decodeGround(CursesInput input, std::vector<Decoded>& out) {
     if (input.kind == CursesInput::Kind::keyCode) {
         out.push_back(decodeKeyCode(input.value));
         return;
@@ -138,6 +156,12 @@ void KeyDecoder::decodeGround(CursesInput input, std::vector<Decoded>& out) cons
         out.push_back(keyOf("\b"));  // the terminal's Backspace
     } else if (c < 128) {
         out.push_back(keyOf(std::string(1, static_cast<char>(c))));
+    } else if (c == kControlSequenceIntroducer) {
+        startControlSequence();
+    } else if (c == kDeviceControlString || c == kOperatingSystemCommand || c == kApplicationProgramCommand) {
+        m_state = State::string;
+    } else if (c == kStringTerminator) {
+        // the end of a string whose beginning went by: nothing to do
     } else if (const auto code = codeOfGlyph(static_cast<char32_t>(c))) {
         out.push_back(keyOf(std::string(1, static_cast<char>(*code))));
     } else {
@@ -145,8 +169,56 @@ void KeyDecoder::decodeGround(CursesInput input, std::vector<Decoded>& out) cons
     }
 }
 
+void KeyDecoder::startControlSequence() {
+    m_state = State::controlSequence;
+    m_sequenceLength = 0;
+    m_privateMarker = false;
+    m_dollar = false;
+}
+
+void KeyDecoder::feedByte(std::uint8_t byte, std::vector<Decoded>& out) {
+    if (!m_charset || (byte < 0x80 && !m_charset->pending())) {
+        append(out, feed({CursesInput::Kind::character, byte < 0x80 ? byte : kNoCharacter}));
+        return;
+    }
+    const CharsetDecoder::Result result = m_charset->feed(byte);
+    switch (result.kind) {
+        case CharsetDecoder::Result::Kind::pending:
+            return;
+        case CharsetDecoder::Result::Kind::character:
+            append(out, feed({CursesInput::Kind::character, result.character}));
+            return;
+        case CharsetDecoder::Result::Kind::invalid:
+            out.push_back(refusal());
+            // An ASCII byte that cut a character short is a key of its own.
+            if (byte < 0x80) append(out, feed({CursesInput::Kind::character, byte}));
+            return;
+    }
+}
+
+// Whether a control sequence ending in `finalByte` is the terminal's answer to a query.
+bool KeyDecoder::isReply(std::uint32_t finalByte) const {
+    if (m_privateMarker) return true;
+    if (finalByte == 'y') return m_dollar;
+    return finalByte == 'R' || finalByte == 'c' || finalByte == 'n' || finalByte == 't' || finalByte == 'x';
+}
+
+// The introducer of a string that turned out to be typed keys: Alt-P, or Esc and the character.
+void KeyDecoder::introducerAsKeys(std::vector<Decoded>& out) const {
+    if (const std::uint8_t scan = altScanCodeOf(static_cast<char32_t>(m_stringIntroducer))) {
+        out.push_back(extendedKeyOf(scan));
+        return;
+    }
+    out.push_back(keyOf("\x1b"));
+    out.push_back(keyOf(std::string(1, static_cast<char>(m_stringIntroducer))));
+}
+
 std::vector<Decoded> KeyDecoder::feed(CursesInput input) {
     std::vector<Decoded> out;
+    if (input.kind == CursesInput::Kind::byte) {
+        feedByte(static_cast<std::uint8_t>(input.value), out);
+        return out;
+    }
     const bool isChar = input.kind == CursesInput::Kind::character;
     switch (m_state) {
         case State::ground:
@@ -161,9 +233,17 @@ std::vector<Decoded> KeyDecoder::feed(CursesInput input) {
                 out.push_back(keyOf("\x1b"));  // the first of two Esc keys; the second waits
                 return out;
             }
-            if (isChar && (input.value == '[' || input.value == 'O')) {
-                m_state = input.value == '[' ? State::controlSequence : State::singleShift;
-                m_sequenceLength = 0;
+            if (isChar && input.value == '[') {
+                startControlSequence();
+                return out;
+            }
+            if (isChar && input.value == 'O') {
+                m_state = State::singleShift;
+                return out;
+            }
+            if (isChar && (input.value == ']' || input.value == 'P' || input.value == '_')) {
+                m_state = State::stringStart;
+                m_stringIntroducer = input.value;
                 return out;
             }
             m_state = State::ground;
@@ -176,18 +256,50 @@ std::vector<Decoded> KeyDecoder::feed(CursesInput input) {
             out.push_back(keyOf("\x1b"));
             decodeGround(input, out);
             return out;
-        case State::controlSequence:
+        case State::controlSequence: {
             // Parameter and intermediate bytes continue the sequence; a final byte ends it.
-            if (isChar && input.value >= 0x20 && input.value <= 0x3F && ++m_sequenceLength < 32) return out;
+            if (isChar && input.value >= 0x20 && input.value <= 0x3F && ++m_sequenceLength < 32) {
+                if (m_sequenceLength == 1 && input.value >= 0x3C) m_privateMarker = true;
+                if (input.value == '$') m_dollar = true;
+                return out;
+            }
             m_state = State::ground;
-            out.push_back(refusal());
-            if (!(isChar && input.value >= 0x40 && input.value <= 0x7E)) append(out, feed(input));
+            const bool isFinal = isChar && input.value >= 0x40 && input.value <= 0x7E;
+            if (!(isFinal && isReply(input.value)) && !m_privateMarker) out.push_back(refusal());
+            if (!isFinal) append(out, feed(input));
             return out;
+        }
         case State::singleShift:
             m_state = State::ground;
             out.push_back(refusal());
             if (!(isChar && input.value >= 0x20 && input.value <= 0x7E)) append(out, feed(input));
             return out;
+        case State::stringStart:
+            if (!isChar) {  // a key the library knew: the Esc and its character were typed
+                m_state = State::ground;
+                introducerAsKeys(out);
+                decodeGround(input, out);
+                return out;
+            }
+            m_state = State::string;
+            return feed(input);
+        case State::string:
+            if (!isChar) {
+                m_state = State::ground;
+                decodeGround(input, out);
+            } else if (input.value == kEscape) {
+                m_state = State::stringEscape;
+            } else if (input.value == kBell || input.value == kStringTerminator) {
+                m_state = State::ground;
+            }
+            return out;
+        case State::stringEscape:
+            if (isChar && input.value == '\\') {
+                m_state = State::ground;  // the string's end
+                return out;
+            }
+            m_state = State::afterEscape;  // the Esc begins something new
+            return feed(input);
     }
     return out;
 }
@@ -196,18 +308,27 @@ std::vector<Decoded> KeyDecoder::idle() {
     std::vector<Decoded> out;
     switch (m_state) {
         case State::ground:
+        case State::string:  // a string goes on in the next burst
             break;
         case State::afterEscape:
+        case State::stringEscape:
             out.push_back(keyOf("\x1b"));
             break;
         case State::controlSequence:
-            out.push_back(refusal());
+            if (!m_privateMarker) out.push_back(refusal());
             break;
         case State::singleShift:
             out.push_back(extendedKeyOf(altScanCodeOf(U'O')));  // Esc and O alone: Alt-O
             break;
+        case State::stringStart:
+            introducerAsKeys(out);
+            break;
     }
-    m_state = State::ground;
+    if (m_state != State::string) m_state = State::ground;
+    if (m_charset && m_charset->pending()) {
+        m_charset->reset();
+        out.push_back(refusal());  // a character cut short
+    }
     return out;
 }
 

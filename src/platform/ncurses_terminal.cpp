@@ -22,9 +22,13 @@
 #include <vector>
 
 #include "console/code_page.h"
+#include "platform/charset_glyphs.h"
 #include "platform/color_map.h"
 #include "platform/curses_api.h"
+#include "platform/cursor_color.h"
+#include "platform/glyph_table.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_charset.h"
 #include "platform/terminal_signals.h"
 #include "platform/write_all.h"
 
@@ -56,7 +60,7 @@ std::string capability(const char* name) {
     return value;
 }
 
-// The terminal speaks UTF-8: characters are read and glyphs written in it, whatever the locale says.
+// The terminal speaks UTF-8: characters are read and glyphs written in it, whatever locale named it.
 void useUtf8Characters() {
     std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
@@ -96,6 +100,13 @@ struct NcursesTerminal::Impl {
     SCREEN* screen = nullptr;
     ColorMode colorMode = ColorMode::none;
     KeyDecoder decoder;
+    // The terminal's character set and the bytes of every glyph in it (see terminal_charset.h).
+    TerminalCharset charset;
+    GlyphTable glyphs;
+    bool localeHasCharset = false;  // the C library's locale is of that set, one byte a character
+    // The cursor's colour while an entry waits, where the terminal can set it.
+    CursorColor cursorColor;
+    std::optional<int> cursorColorSent;  // the palette colour the cursor has; empty: the terminal's own
 
     std::deque<Key> keys;  // decoded and not yet read
     int pendingBreaks = 0;
@@ -120,6 +131,7 @@ struct NcursesTerminal::Impl {
         if (screen != nullptr) {
             endwin();
             if (shapeSent != CursorShape::hidden) writeDirect(shapeReset);
+            if (cursorColorSent) writeDirect(cursorColor.reset());
             delscreen(screen);
         }
         tcsetattr(inputFd, TCSANOW, &saved);
@@ -141,6 +153,26 @@ struct NcursesTerminal::Impl {
         if (style.bold) attrs |= A_BOLD;
         if (style.blink) attrs |= A_BLINK;
         if (style.reverse) attrs |= A_REVERSE;
+        if (!charset.utf8) {
+            // A set other than UTF-8: the glyph table's byte, in the line-drawing set where it says so.
+            // The library encodes a byte past ASCII only through a locale of the set; without one the
+            // cell shows its ASCII look-alike.
+            const GlyphBytes& glyph = glyphs[cell.code];
+            const auto byte = static_cast<unsigned char>(glyph.bytes.front());
+            if (byte >= 0x80 && localeHasCharset) {
+                const wchar_t text[2] = {static_cast<wchar_t>(glyphOf(cell.code)), L'\0'};
+                cchar_t wide{};
+                setcchar(&wide, text, attrs, style.pair, nullptr);
+                mvwadd_wch(stdscr, row - 1, column - 1, &wide);
+                return;
+            }
+            chtype character =
+                (byte >= 0x80 ? static_cast<unsigned char>(asciiLookAlikeOf(cell.code)) : byte) | attrs |
+                static_cast<chtype>(COLOR_PAIR(style.pair));
+            if (glyph.lineDrawing) character |= A_ALTCHARSET;
+            mvwaddch(stdscr, row - 1, column - 1, character);
+            return;
+        }
         const wchar_t text[2] = {static_cast<wchar_t>(glyphOf(cell.code)), L'\0'};
         cchar_t wide{};
         setcchar(&wide, text, attrs, style.pair, nullptr);
@@ -158,6 +190,17 @@ struct NcursesTerminal::Impl {
         } else {
             setVisibility(cursor.shape == CursorShape::halfBlock ? 2 : 1);
         }
+    }
+
+    // Shows the cursor in the colour of the text typed at it while it is `visible`, and in the terminal's
+    // own colour otherwise; sends only a change.
+    void showCursorColor(bool visible) {
+        if (!cursorColor.available()) return;
+        std::optional<int> wanted;
+        if (visible && colorMode != ColorMode::none) wanted = cursor.attr & 0x0F;
+        if (wanted == cursorColorSent) return;
+        writeDirect(wanted ? cursorColor.set(*wanted) : cursorColor.reset());
+        cursorColorSent = wanted;
     }
 
     // Ends a frame: the library's output goes out, then what is written straight behind it.
@@ -205,6 +248,7 @@ struct NcursesTerminal::Impl {
         wnoutrefresh(stdscr);
         update();
         if (!hide) showCursor();
+        showCursorColor(!hide);
     }
 
     // Whether the window size differs from the one curses works with; takes the new size if so.
@@ -243,6 +287,17 @@ struct NcursesTerminal::Impl {
         if (resized && !hungUp) resize();
     }
 
+    // Whether the window is too small for the screen: its notice stands, and the program is paused.
+    bool paused() const { return LINES < kMinimumRows || COLS < kMinimumColumns; }
+
+    // While paused no key is acted on: each is dropped with a bell, and none waits to act unseen.
+    void dropKeysWhilePaused() {
+        if (!paused() || hungUp) return;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            ::beep();
+        keys.clear();
+    }
+
     void deliver(std::vector<Decoded> results) {
         bool refused = false;
         for (Decoded& result : results) {
@@ -252,6 +307,22 @@ struct NcursesTerminal::Impl {
                 refused = true;
         }
         if (refused && !hungUp) ::beep();
+        dropKeysWhilePaused();
+    }
+
+    // The next unit of input curses has without waiting: a character (or, for a set other than UTF-8,
+    // a byte), a key code, or ERR.
+    int readUnit(wint_t& unit, CursesInput::Kind& kind) {
+        if (charset.utf8) {
+            const int status = wget_wch(stdscr, &unit);
+            kind = status == KEY_CODE_YES ? CursesInput::Kind::keyCode : CursesInput::Kind::character;
+            return status;
+        }
+        const int code = wgetch(stdscr);
+        if (code == ERR) return ERR;
+        unit = static_cast<wint_t>(code);
+        kind = code >= KEY_MIN ? CursesInput::Kind::keyCode : CursesInput::Kind::byte;
+        return code >= KEY_MIN ? KEY_CODE_YES : OK;
     }
 
     // Decodes what curses can read without waiting, up to the first complete key; returns whether
@@ -260,7 +331,8 @@ struct NcursesTerminal::Impl {
         bool readSomething = false;
         for (;;) {
             wint_t character = 0;
-            const int status = wget_wch(stdscr, &character);
+            auto kind = CursesInput::Kind::character;
+            const int status = readUnit(character, kind);
             if (status == ERR) {
                 deliver(decoder.idle());
                 return readSomething;
@@ -270,8 +342,6 @@ struct NcursesTerminal::Impl {
                 if (takeWindowSize()) resize();
                 continue;
             }
-            const auto kind =
-                status == KEY_CODE_YES ? CursesInput::Kind::keyCode : CursesInput::Kind::character;
             deliver(decoder.feed({kind, static_cast<std::uint32_t>(character)}));
             if (!keys.empty() && decoder.ground()) return true;
         }
@@ -299,7 +369,6 @@ NcursesTerminal::Opened NcursesTerminal::open() {
     auto impl = std::make_unique<Impl>();
     if (tcgetattr(impl->inputFd, &impl->saved) != 0)
         return {nullptr, "kofferix: cannot read the terminal's settings"};
-    useUtf8Characters();
 
     // Our handlers go in first: curses then leaves SIGINT, SIGTERM and SIGWINCH to us.
     impl->signals = std::make_unique<TerminalSignals>(impl->inputFd, impl->outputFd, impl->saved);
@@ -308,6 +377,18 @@ NcursesTerminal::Opened NcursesTerminal::open() {
         return {nullptr, "kofferix: cannot catch the terminal's signals"};
     }
     sigaction(SIGTSTP, nullptr, &impl->oldStop);
+
+    // The character set: chosen before curses starts, which reads and writes in it from then on.
+    CharsetChoice choice = chooseTerminalCharset(impl->inputFd, impl->outputFd);
+    if (!choice.error.empty()) return {nullptr, choice.error};
+    impl->charset = std::move(choice.charset);
+    if (impl->charset.utf8) {
+        useUtf8Characters();
+    } else if (impl->charset.name == nl_langinfo(CODESET) && MB_CUR_MAX == 1) {
+        impl->localeHasCharset = true;  // the library can write the set's own characters
+    } else {
+        std::setlocale(LC_CTYPE, "C");  // single bytes in and out; the glyph table decides them
+    }
 
     use_env(FALSE);  // the size comes from the terminal itself, never from LINES and COLUMNS
     use_tioctl(TRUE);
@@ -318,6 +399,11 @@ NcursesTerminal::Opened NcursesTerminal::open() {
     if (capability("cup").empty()) {
         // Without cursor addressing every frame would land wherever the last one ended.
         return {nullptr, std::string("kofferix: the terminal type \"") + term + "\" cannot place the cursor"};
+    }
+    // The glyphs in the terminal's set; its line-drawing characters only where it can switch to them.
+    impl->glyphs = glyphTableFor(impl->charset.name, capability("smacs").empty() ? "" : capability("acsc"));
+    if (!impl->charset.utf8) {
+        use_legacy_coding(2);  // every byte the table gives is written as it is
     }
 
     raw();
@@ -346,7 +432,12 @@ NcursesTerminal::Opened NcursesTerminal::open() {
             init_pair(static_cast<short>(pair), colors.foreground, colors.background);
         }
     }
-    impl->decoder = KeyDecoder(bindModifiedKeys());
+    {
+        KeyDecoder decoder(bindModifiedKeys());
+        if (!impl->charset.utf8) decoder.useCharset(CharsetDecoder(impl->charset.name));
+        impl->decoder = std::move(decoder);
+    }
+    impl->cursorColor = CursorColor(capability("Cs"), capability("Cr"));
 
     const std::string setStyle = capability("Ss");
     if (!setStyle.empty()) {
@@ -356,7 +447,7 @@ NcursesTerminal::Opened NcursesTerminal::open() {
         if (impl->shapeReset.empty()) impl->shapeReset = tiparm(setStyle.c_str(), 0);
     }
     impl->signals->setCrashReset(capability("sgr0") + capability("cnorm") + capability("rmkx") +
-                                 capability("rmcup") + impl->shapeReset);
+                                 capability("rmcup") + impl->shapeReset + impl->cursorColor.reset());
 
     return {std::unique_ptr<NcursesTerminal>(new NcursesTerminal(std::move(impl))), {}};
 }
@@ -378,7 +469,8 @@ std::optional<Key> NcursesTerminal::readInput(std::optional<std::chrono::millise
     for (;;) {
         t.takeSignals();
         if (t.hungUp) return Key::terminalLost();
-        if (t.pendingBreaks > 0) {
+        t.dropKeysWhilePaused();
+        if (t.pendingBreaks > 0 && !t.paused()) {  // a break waits until the screen can be seen
             --t.pendingBreaks;
             return Key::ctrlBreak();
         }

@@ -118,5 +118,104 @@ TEST(KeyDecoder, AltScanCodesFollowTheKeyboardRows) {
     EXPECT_EQ(altScanCodeOf(U'['), 0);
 }
 
+// The results of `bursts` of characters, each burst ended by the decoder's idle(): keys as their byte
+// values, refusals as "bell"; with `charset`, the characters are bytes in that set.
+std::string decodeText(const std::vector<std::string_view>& bursts, const char* charset = nullptr) {
+    KeyDecoder decoder;
+    if (charset != nullptr) decoder.useCharset(CharsetDecoder(charset));
+    std::vector<Decoded> results;
+    for (const std::string_view burst : bursts) {
+        if (charset != nullptr) {
+            for (const char c : burst)
+                for (Decoded& r : decoder.feed({CursesInput::Kind::byte, static_cast<unsigned char>(c)}))
+                    results.push_back(r);
+        } else {
+            // The burst is UTF-8, decoded as the library would.
+            std::u32string characters;
+            for (std::size_t i = 0; i < burst.size();) {
+                const auto lead = static_cast<unsigned char>(burst[i]);
+                const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+                char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+                for (int k = 1; k < length; ++k)
+                    c = (c << 6) |
+                        (static_cast<unsigned char>(burst[i + static_cast<std::size_t>(k)]) & 0x3F);
+                characters += c;
+                i += static_cast<std::size_t>(length);
+            }
+            for (const char32_t c : characters)
+                for (Decoded& r : decoder.feed(ch(c)))
+                    results.push_back(r);
+        }
+        for (Decoded& r : decoder.idle())
+            results.push_back(r);
+    }
+    EXPECT_TRUE(decoder.ground());
+    std::string text;
+    for (const Decoded& r : results) {
+        if (!text.empty()) text += ' ';
+        const Key* key = std::get_if<Key>(&r);
+        if (key == nullptr) {
+            text += "bell";
+            continue;
+        }
+        for (std::size_t i = 0; i < key->text.size(); ++i)
+            text += (i ? "," : "") + std::to_string(static_cast<unsigned char>(key->text[i]));
+    }
+    return text;
+}
+
+TEST(KeyDecoder, TheTerminalsAnswersAreDroppedWithoutABell) {
+    struct Case {
+        std::vector<std::string_view> bursts;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{"\033[?1;2c"}, ""},                               // device attributes
+        {{"\033[>0;276;0cx"}, "120"},                       // secondary device attributes, then a key
+        {{"\033[24;1R"}, ""},                               // cursor position
+        {{"\033[?6;1;1R"}, ""},                             // cursor position with the page
+        {{"\033[0n\033[8;25;80t\033[?1;2$y"}, ""},          // status, window size, mode
+        {{"\033]11;rgb:0000/0000/0000\033\\a"}, "97"},      // background colour, ended by ST
+        {{"\033]10;rgb:ffff/ffff/ffff\a"}, ""},             // foreground colour, ended by BEL
+        {{"\033P1$r0m\033\\", "\033_Gi=1;OK\033\\"}, ""},   // device control and application strings
+        {{"\033]11;rgb:00", "00/0000/0000\ab"}, "98"},      // an answer split between two bursts
+        {{"\u009B?1;2c\u009D11;rgb:0/0/0\u009Cz"}, "122"},  // 8-bit control codes
+        {{"\033[99;9X", "\033[1"}, "bell bell"},            // unknown keys are still refused
+        {{"\033]"}, "27 93"},                               // Esc and ] typed
+        {{"\033P"}, "0,25"},                                // Alt-P
+        {{"\033]0;title", "\033"}, "27"},                   // Esc ends a string that never ends
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto burst : c.bursts)
+            shown += std::string(burst) + " | ";
+        EXPECT_EQ(decodeText(c.bursts), c.text) << "input " << shown;
+    }
+}
+
+TEST(KeyDecoder, KeysInOtherCharacterSets) {
+    struct Case {
+        const char* charset;
+        std::vector<std::string_view> bursts;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"ISO-8859-1", {"a\xE9\xE4\xDF"}, "97 130 132 225"},  // e acute, a umlaut, sharp s
+        {"ISO-8859-1", {"\xA4\xB5"}, "bell 230"},             // the currency sign is not in the code page
+        {"ISO-8859-1", {"\x9B?1;2cx"}, "120"},                // an 8-bit answer, then a key
+        {"ISO-8859-15", {"\xA4"}, "bell"},                    // the euro sign
+        {"ANSI_X3.4-1968", {"\xE9x"}, "bell 120"},
+        {"EUC-JP",
+         {"\xA4\xA2"
+          "a"},
+         "bell 97"},                                // one character of two bytes
+        {"EUC-JP", {"\xA4", "a"}, "bell 97"},       // a character cut short
+        {"GB18030", {"\x81\x30\x81\x30"}, "bell"},  // four bytes, two of them digits
+        {"GB18030", {"\xA8\xA6"}, "130"},           // e acute
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decodeText(c.bursts, c.charset), c.text) << c.charset << " " << c.bursts.front();
+}
+
 }  // namespace
 }  // namespace kofferix

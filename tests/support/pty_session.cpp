@@ -29,6 +29,8 @@ std::unique_ptr<PtySession> PtySession::start(const std::function<void()>& child
         setenv("TERM", options.term.c_str(), 1);
         unsetenv("LINES");
         unsetenv("COLUMNS");
+        setenv("LC_ALL", options.locale.c_str(), 1);
+        unsetenv("KOFFERIX_CHARSET");
         for (const std::string& entry : options.environment)
             putenv(const_cast<char*>(entry.c_str()));
         if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);

@@ -22,6 +22,7 @@ public:
         int rows = 24;
         int columns = 80;
         std::string term = "xterm-256color";
+        std::string locale = "C.UTF-8";        // LC_ALL: the terminal takes UTF-8 unless a test says not
         std::vector<std::string> environment;  // extra "NAME=value" entries
         std::string workingDirectory;          // empty: the test's own
     };

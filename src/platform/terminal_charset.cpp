@@ -1,0 +1,116 @@
+#include "platform/terminal_charset.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "platform/charset_glyphs.h"
+#include "platform/write_all.h"
+
+namespace kofferix {
+namespace {
+
+// Saves the cursor, writes "é" at column 1 and asks where the cursor went.
+constexpr std::string_view kProbe = "\0337\r\xC3\xA9\033[6n";
+// Blanks what either kind of terminal showed (one cell or two) and puts the cursor back.
+constexpr std::string_view kProbeUndo = "\r  \0338";
+
+// Whether iconv converts between `name` and Unicode both ways.
+bool iconvKnows(const std::string& name) {
+    for (const auto& [to, from] :
+         {std::pair{name.c_str(), "UTF-32LE"}, std::pair{"UTF-32LE", name.c_str()}}) {
+        const iconv_t handle = iconv_open(to, from);
+        if (handle == reinterpret_cast<iconv_t>(-1)) return false;
+        iconv_close(handle);
+    }
+    return true;
+}
+
+// The column of the first cursor position report ("ESC [ row ; column R") in `input`.
+std::optional<int> reportedColumn(std::string_view input) {
+    for (std::size_t start = input.find("\033["); start != std::string_view::npos;
+         start = input.find("\033[", start + 1)) {
+        std::size_t i = start + 2;
+        int numbers[2] = {0, 0};
+        int index = 0;
+        bool digits = false;
+        for (; i < input.size(); ++i) {
+            const char c = input[i];
+            if (c >= '0' && c <= '9') {
+                numbers[index] = numbers[index] * 10 + (c - '0');
+                digits = true;
+                if (numbers[index] > 100000) break;
+            } else if (c == ';' && index == 0 && digits) {
+                index = 1;
+                digits = false;
+            } else {
+                break;
+            }
+        }
+        if (i < input.size() && input[i] == 'R' && index == 1 && digits) return numbers[1];
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+ProbeAnswer probeUtf8(int inputFd, int outputFd, std::chrono::milliseconds patience) {
+    termios saved{};
+    if (tcgetattr(inputFd, &saved) != 0) return ProbeAnswer::noAnswer;
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    quiet.c_cc[VMIN] = 0;
+    quiet.c_cc[VTIME] = 0;
+    if (tcsetattr(inputFd, TCSANOW, &quiet) != 0) return ProbeAnswer::noAnswer;
+
+    std::optional<int> column;
+    if (writeAll(::write, outputFd, kProbe).written == kProbe.size()) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        std::string input;
+        while (!column) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd fd{inputFd, POLLIN, 0};
+            if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
+            char buffer[256];
+            const ssize_t n = read(inputFd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            input.append(buffer, static_cast<std::size_t>(n));
+            column = reportedColumn(input);
+        }
+        static_cast<void>(writeAll(::write, outputFd, kProbeUndo));
+    }
+    tcsetattr(inputFd, TCSANOW, &saved);
+    if (!column) return ProbeAnswer::noAnswer;
+    return *column == 2 ? ProbeAnswer::utf8 : ProbeAnswer::notUtf8;
+}
+
+CharsetChoice chooseTerminalCharset(int inputFd, int outputFd) {
+    // Only the character type follows the environment: numbers keep the C locale's form.
+    std::setlocale(LC_CTYPE, "");
+    if (const char* named = std::getenv("KOFFERIX_CHARSET"); named != nullptr && *named != '\0') {
+        if (isUtf8Charset(named)) return {{"UTF-8", true}, {}};
+        if (!iconvKnows(named))
+            return {{}, std::string("kofferix: unknown character set \"") + named + "\" (KOFFERIX_CHARSET)"};
+        return {{named, false}, {}};
+    }
+    const std::string codeset = nl_langinfo(CODESET);
+    if (isUtf8Charset(codeset)) return {{"UTF-8", true}, {}};
+    const char* locale = std::setlocale(LC_CTYPE, nullptr);
+    const std::string_view name = locale == nullptr ? "C" : locale;
+    if ((name == "C" || name == "POSIX") &&
+        probeUtf8(inputFd, outputFd, kCharsetProbePatience) == ProbeAnswer::utf8)
+        return {{"UTF-8", true}, {}};
+    return {{codeset, false}, {}};
+}
+
+}  // namespace kofferix

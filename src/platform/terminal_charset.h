@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+// Which character set the terminal shows text in: the one the locale names, unless KOFFERIX_CHARSET
+// names another; where the locale is C or POSIX (which says nothing about the terminal), the terminal
+// is asked once whether it takes UTF-8.
+namespace kofferix {
+
+// The terminal's character set, by a name iconv knows ("UTF-8", "ISO-8859-1", "ANSI_X3.4-1968").
+struct TerminalCharset {
+    std::string name;
+    bool utf8 = false;
+};
+
+// The chosen set, or, when KOFFERIX_CHARSET names a set iconv does not know, the reason.
+struct CharsetChoice {
+    TerminalCharset charset;
+    std::string error;
+};
+
+// How long the terminal has to answer whether it takes UTF-8.
+inline constexpr std::chrono::milliseconds kCharsetProbePatience{100};
+
+// Chooses the set of the terminal on `inputFd` and `outputFd`. Sets the locale's character type
+// from the environment (LC_ALL, LC_CTYPE, LANG) on the way. Writes and reads nothing unless the
+// locale is C or POSIX and KOFFERIX_CHARSET is not set; then see probeUtf8.
+CharsetChoice chooseTerminalCharset(int inputFd, int outputFd);
+
+// What the terminal said to the question of probeUtf8.
+enum class ProbeAnswer { utf8, notUtf8, noAnswer };
+
+// Asks the terminal whether it takes UTF-8: at column 1 of the cursor's row it writes the two bytes
+// of "é" (C3 A9: neither is a control code in any set) and asks for the cursor's position. A UTF-8
+// terminal shows one character and reports column 2; any other shows two. The place is blanked and
+// the cursor put back where it was. Waits at most `patience` for the answer, in the terminal mode
+// it finds set to no echo and no line editing for the time; what else arrives meanwhile is dropped.
+ProbeAnswer probeUtf8(int inputFd, int outputFd, std::chrono::milliseconds patience);
+
+}  // namespace kofferix
