@@ -258,17 +258,20 @@ TEST_F(ConsoleTest, PrinterChannelEndsLinesAtItsWidth) {
     sent.clear();
     printText(printer, std::string(75, 'a'));
     printText(printer, "0123456789");
+    printer.flush();
     EXPECT_EQ(sent, std::string(75, 'a') + "\r\n0123456789") << "moved whole";
 
     sent.clear();
     endLine(printer);
     printText(printer, std::string(100, 'b'));
+    printer.flush();
     EXPECT_EQ(sent, "\r\n" + std::string(80, 'b') + "\r\n" + std::string(20, 'b')) << "from column 1";
     EXPECT_EQ(printer.column(), 20);
 
     sent.clear();
     printText(printer, std::string(30, 'c'));  // column 50
     tabTo(printer, 45);
+    printer.flush();
     EXPECT_EQ(sent, std::string(30, 'c') + "\r\n" + std::string(44, ' '));
 }
 
@@ -301,6 +304,7 @@ TEST_F(ConsoleTest, PrinterPortColumnSurvivesReopening) {
     EXPECT_EQ(console.printer().column(), 75);
     sent.clear();
     printText(console.printer(), "0123456789");
+    console.printer().flush();
     EXPECT_EQ(sent, "\r\n0123456789");
 
     console.openPrinter(2);

@@ -104,8 +104,10 @@ TEST(PrinterPorts, RefusalsOfTheSystemGiveThePrintersCodes) {
         TempDir dir;
         testing::FaultScope scope;
         testing::injectedFaults() = c.faults;
-        ConfiguredPrinterPorts ports(PrinterSettings{{c.target, "lpt2.prn"}}, dir.path(),
-                                     testing::faultyCalls());
+        // A target that keeps refusing for want of room is waited for; here only briefly.
+        PrinterSettings settings{{c.target, "lpt2.prn"}};
+        settings.stallLimit = std::chrono::milliseconds{200};
+        ConfiguredPrinterPorts ports(settings, dir.path(), testing::faultyCalls());
         Opened<OutputTarget> opened = ports.open(1);
         const std::string label =
             std::string(c.target) + " errno " +
