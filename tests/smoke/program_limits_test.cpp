@@ -144,9 +144,10 @@ TEST(ProgramLimits, ReportPastTheFileSizeLimitFailsWithDiskFull) {
     auto session = PtySession::spawn({KOFFERIX_BINARY}, options);
     ASSERT_TRUE(session);
     ASSERT_TRUE(menuAfter(*session, 0));
+    const std::size_t menu = session->output().size();
     startReport(*session);
-    ASSERT_TRUE(session->waitForOutput("Printing Packing List", kPatience));
-    ASSERT_TRUE(menuAfter(*session, session->output().size()));
+    ASSERT_TRUE(session->waitForOutput("Printing Packing List", kPatience, menu));
+    ASSERT_TRUE(menuAfter(*session, session->output().find("Printing Packing List", menu)));
     session->send("e");
 
     const auto status = session->waitForExit(kPatience);
