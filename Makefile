@@ -41,12 +41,9 @@ bench:
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
+# Runs every fuzz target for FUZZ_SECONDS (default 60) each; fails on a crash, leak or timeout.
 fuzz:
-	@sh tools/ensure-deps.sh fuzz
-	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOFFERIX_FUZZ=ON -DKOFFERIX_TESTS=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@mkdir -p $(FUZZ_BUILD)/corpus
-	$(FUZZ_BUILD)/fuzz/fuzz_field_reader -max_total_time=$${FUZZ_SECONDS:-30} $(FUZZ_BUILD)/corpus fuzz/corpus
+	@FUZZ_BUILD=$(FUZZ_BUILD) JOBS=$(JOBS) sh tools/run-fuzz.sh $${FUZZ_SECONDS:-60}
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

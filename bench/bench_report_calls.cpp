@@ -52,8 +52,7 @@ std::map<long, int> tracedCalls(pid_t child) {
             continue;
         }
         __ptrace_syscall_info info{};
-        if (ptrace(PTRACE_GET_SYSCALL_INFO, child,
-                   reinterpret_cast<void*>(sizeof info), &info) > 0 &&
+        if (ptrace(PTRACE_GET_SYSCALL_INFO, child, reinterpret_cast<void*>(sizeof info), &info) > 0 &&
             info.op == PTRACE_SYSCALL_INFO_ENTRY)
             ++calls[static_cast<long>(info.entry.nr)];
     }
