@@ -47,7 +47,8 @@ std::vector<ListLine> expectedList(const ItemTable& items, const CategoryTable& 
             lines.push_back({" ", ""});
             lines.push_back({" ", ""});
             lines.push_back(
-                {expectedHeading(items[item].categoryCode, categories).value_or("*** UNKNOWN CATEGORY ***"), ""});
+                {expectedHeading(items[item].categoryCode, categories).value_or("*** UNKNOWN CATEGORY ***"),
+                 ""});
             lines.push_back({" ", ""});
         }
         lines.push_back({items[item].name, items[item].rateText});

@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             input = {CursesInput::Kind::keyCode, 0x100U + (std::uint32_t{data[at]} << 8 | data[at + 1])};
             at += 2;
         } else if (byte == 0xFD && size - at >= 3) {
-            input.value = (std::uint32_t{data[at]} << 16 | std::uint32_t{data[at + 1]} << 8 | data[at + 2]) &
-                          0x1FFFFFU;
+            input.value =
+                (std::uint32_t{data[at]} << 16 | std::uint32_t{data[at + 1]} << 8 | data[at + 2]) & 0x1FFFFFU;
             at += 3;
         }
         checkResults(decoder.feed(input));
