@@ -70,13 +70,9 @@ bench: $(BENCH_BUILD)/CMakeCache.txt
 	cmake --build --preset bench -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
-$(FUZZ_BUILD)/CMakeCache.txt: CMakePresets.json | deps-fuzz
-	cmake --preset fuzz && touch $@
-
-fuzz: $(FUZZ_BUILD)/CMakeCache.txt
-	cmake --build --preset fuzz -j $(JOBS)
-	@mkdir -p $(FUZZ_BUILD)/corpus
-	$(FUZZ_BUILD)/fuzz/fuzz_field_reader -max_total_time=$${FUZZ_SECONDS:-30} $(FUZZ_BUILD)/corpus fuzz/corpus
+# Runs every fuzz target for FUZZ_SECONDS (default 60) each; fails on a crash, leak or timeout.
+fuzz:
+	@FUZZ_BUILD=$(FUZZ_BUILD) JOBS=$(JOBS) sh tools/run-fuzz.sh $${FUZZ_SECONDS:-60}
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

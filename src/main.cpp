@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
     std::string diagnostic;
     {
         App app(Platform{*opened.terminal, clock, files, printers}, std::move(arguments));
+        // A printer that keeps the program waiting gives way when the terminal goes or SIGTERM comes;
+        // a print command that outlasts its wait is named in the error log.
+        printers.watchForEnd(opened.terminal->endWatch());
+        printers.setNote([&app](const std::string& text) { app.trap.note(text); });
         try {
             status = runProgram(app);
         } catch (const ProgramExit& exit) {
@@ -63,6 +67,8 @@ int main(int argc, char** argv) {
             diagnostic = std::string("kofferix: ") + problem.what();
         }
         app.console.closeAllFilesQuietly();
+        printers.setNote({});
+        printers.watchForEnd({});
     }
     opened.terminal.reset();  // the terminal is given back before anything is printed
     if (!diagnostic.empty()) std::fprintf(stderr, "%s\n", diagnostic.c_str());

@@ -10,7 +10,6 @@ namespace kofferix {
 
 namespace {
 constexpr int kTabWidth = 8;
-constexpr const char* kTerminalLost = "kofferix: the terminal went away or the program was told to end";
 
 std::string joinArguments(const std::vector<std::string>& arguments) {
     std::string line;
@@ -137,7 +136,7 @@ void Console::takeInput(std::optional<std::chrono::milliseconds> wait) {
          key = m_terminal.readInput(std::chrono::milliseconds{0})) {
         if (key->isTerminalLost()) {
             closeAllFilesQuietly();
-            throw ProgramExit{1, kTerminalLost};
+            throw ProgramExit{1, std::string(kTerminalLostDiagnostic)};
         }
         m_keys.push_back(std::move(*key));
     }

@@ -48,4 +48,8 @@ struct ProgramExit {
     std::string diagnostic;  // printed on standard error when not empty
 };
 
+// The diagnostic of a program that ends because its terminal went away or it was told to end.
+inline constexpr std::string_view kTerminalLostDiagnostic =
+    "kofferix: the terminal went away or the program was told to end";
+
 }  // namespace kofferix

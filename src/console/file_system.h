@@ -17,6 +17,11 @@ struct TransferResult {
     int error = 0;
 };
 
+// The `error` of a transfer that stopped because the program must end: its terminal went away or it
+// was told to end while a slow target kept the transfer waiting. It is no error code of the
+// program: the channel ends the program on it.
+inline constexpr int kTransferEnded = -1;
+
 // A file opened for reading.
 class InputFile {
 public:

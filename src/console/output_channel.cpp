@@ -49,40 +49,59 @@ void ScreenChannel::endLine() {
 // ---- printer port ------------------------------------------------------------------------------
 
 void DeviceChannel::write(std::string_view bytes) {
-    // The bytes as the port receives them, and after each given byte the column it leaves and how
-    // far into the output it reaches, so that a byte the port refuses does not count.
-    std::string out;
-    std::vector<std::pair<std::size_t, int>> marks;
-    out.reserve(bytes.size() + 8);
-    marks.reserve(bytes.size());
-    int column = m_column;
+    if (!m_port) raise(error::kBadFileNumber);
+    bool lineEnded = false;
+    m_marks.reserve(m_marks.size() + bytes.size());
     for (char byte : bytes) {
-        out += byte;
+        m_pending += byte;
         if (byte == kCarriageReturn) {
-            column = 0;
-            out += kLineFeed;
+            m_column = 0;
+            m_pending += kLineFeed;
+            lineEnded = true;
         } else if (byte == kBackspace) {
-            if (column > 0) --column;
+            if (m_column > 0) --m_column;
         } else if (isPrintable(byte)) {
-            ++column;
-            if (column >= width()) {
-                out += kCarriageReturn;
-                out += kLineFeed;
-                column = 0;
+            ++m_column;
+            if (m_column >= width()) {
+                m_pending += kCarriageReturn;
+                m_pending += kLineFeed;
+                m_column = 0;
+                lineEnded = true;
             }
         }
-        marks.emplace_back(out.size(), column);
+        m_marks.emplace_back(m_pending.size(), m_column);
     }
-    const TransferResult result = m_port->write(out);
-    if (result.error == 0 && result.count == out.size()) {
-        m_column = column;
+    if (lineEnded) flush();
+}
+
+void DeviceChannel::flush() {
+    if (m_pending.empty()) return;
+    const TransferResult result = m_port->write(m_pending);
+    if (result.error == 0 && result.count == m_pending.size()) {
+        m_sentColumn = m_column;
+        m_pending.clear();
+        m_marks.clear();
         return;
     }
-    for (const auto& [reach, columnAfter] : marks) {
+    // A byte the port refused does not count.
+    for (const auto& [reach, columnAfter] : m_marks) {
         if (reach > result.count) break;
-        m_column = columnAfter;
+        m_sentColumn = columnAfter;
     }
+    m_column = m_sentColumn;
+    m_pending.clear();
+    m_marks.clear();
+    if (result.error == kTransferEnded) throw ProgramExit{1, std::string(kTerminalLostDiagnostic)};
     raise(result.error != 0 ? result.error : error::kDeviceIoError);
+}
+
+int DeviceChannel::sendQuietly() {
+    try {
+        flush();
+    } catch (const Failure& failure) {
+        return failure.code;
+    }
+    return 0;
 }
 
 void DeviceChannel::endLine() {
@@ -90,11 +109,22 @@ void DeviceChannel::endLine() {
 }
 
 int DeviceChannel::endInput() {
-    return m_port ? m_port->endInput() : 0;
+    if (!m_port) return 0;
+    if (const int code = sendQuietly(); code != 0 && m_heldError == 0) m_heldError = code;
+    return m_port->endInput();
 }
 
 int DeviceChannel::close() {
-    return finishTarget(m_port);
+    if (!m_port) return 0;
+    int code = std::exchange(m_heldError, 0);
+    try {
+        if (const int sent = sendQuietly(); code == 0) code = sent;
+    } catch (const ProgramExit&) {
+        // The program is ending already: the port is closed all the same, and the next wait for a
+        // key ends the program.
+    }
+    const int finished = finishTarget(m_port);
+    return code != 0 ? code : finished;
 }
 
 // ---- text file ---------------------------------------------------------------------------------

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/file_system.h"
 
@@ -40,26 +43,41 @@ private:
 
 // A printer port as a character device: width 80, an automatic CR LF after the 80th printable byte
 // and a line feed after every carriage return. The column belongs to the port, not the channel: the
-// channel starts at the column the port was left at, which the console keeps between channels. Each
-// write reaches the port before it returns.
+// channel starts at the column the port was left at, which the console keeps between channels. The
+// bytes of a line are collected and go to the port in one write when the line ends (a carriage
+// return, an automatic line end): the port receives the same bytes in the same order as byte by
+// byte, and a refusal is raised by the write that ends the line. A port that keeps a write waiting
+// until the program must end (its terminal lost, told to end) ends the program (ProgramExit).
 class DeviceChannel final : public OutputChannel {
 public:
     DeviceChannel(std::unique_ptr<OutputTarget> port, int startColumn)
-        : m_port(std::move(port)), m_column(startColumn) {}
+        : m_port(std::move(port)), m_column(startColumn), m_sentColumn(startColumn) {}
     int width() const override { return 80; }
     int column() const override { return m_column; }
     void write(std::string_view bytes) override;
     void endLine() override;
-    // Tells the port that nothing more will be written (a print command can start its job, a
-    // document is made and sent); returns 0 or the port's error code. The channel stays open until
-    // `close`.
+    // Sends the bytes of an unfinished line now; raises the refusal, with the column where the last
+    // byte taken left it.
+    void flush();
+    // Sends what a line left unfinished, then tells the port that nothing more will be written (a
+    // print command can start its job, a document is made and sent); returns 0 or the port's error
+    // code. The channel stays open until `close`, which reports a refusal of the unfinished line.
     int endInput();
-    // Finishes the port (a command target gets the end of its input); returns 0 or the error code.
+    // Sends what is left and finishes the port (a command target gets the end of its input); returns
+    // 0 or the first error code.
     int close();
 
 private:
+    // flush, with the refusal returned instead of raised.
+    int sendQuietly();
+
     std::unique_ptr<OutputTarget> m_port;
-    int m_column;
+    int m_column;      // after the bytes written, sent or not
+    int m_sentColumn;  // after the bytes the port has taken
+    std::string m_pending;
+    // After each given byte not yet sent: how far into m_pending it reaches and the column it leaves.
+    std::vector<std::pair<std::size_t, int>> m_marks;
+    int m_heldError = 0;  // a refusal met by endInput, for close to report
 };
 
 // A text file: no width, CR LF line ends, a column of printable bytes since the last carriage return.

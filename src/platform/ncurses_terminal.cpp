@@ -506,6 +506,10 @@ void NcursesTerminal::beep() {
     if (!m_impl->hungUp) ::beep();
 }
 
+EndWatch NcursesTerminal::endWatch() const {
+    return {m_impl->signals.get(), m_impl->inputFd};
+}
+
 void NcursesTerminal::discardInput() {
     Impl& t = *m_impl;
     t.takeSignals();

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/terminal.h"
+#include "platform/target_wait.h"
 
 namespace kofferix {
 
@@ -26,7 +27,8 @@ public:
 
     // Takes over the terminal on standard input and output; fails (with a one-line reason) when either
     // is not a terminal or the terminal type is unknown. Installs handlers for SIGINT (a break key),
-    // SIGTERM and SIGHUP (a hang-up), SIGWINCH (a redraw) and the crash signals (restore, then die).
+    // SIGTERM and SIGHUP (a hang-up), SIGWINCH (a redraw) and every other signal that ends the process
+    // (restore, then die of it); SIGXFSZ is ignored.
     static Opened open();
 
     // Ends the session: leaves the alternate screen, shows the cursor, restores the terminal mode saved
@@ -44,6 +46,10 @@ public:
     void beep() override;
     // Drops every key typed and not yet read, a pending break included.
     void discardInput() override;
+
+    // What a wait elsewhere (a slow printer) watches to end with the session: its hang-up and
+    // termination signals and the terminal's loss. Valid while the terminal is open.
+    EndWatch endWatch() const;
 
 private:
     struct Impl;

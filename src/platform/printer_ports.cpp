@@ -1,15 +1,20 @@
 #include "platform/printer_ports.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +25,6 @@
 #include "platform/print_companion.h"
 #include "platform/system_error_code.h"
 #include "platform/unique_fd.h"
-#include "platform/write_all.h"
 
 namespace kofferix {
 
@@ -38,37 +42,64 @@ SystemAction printAction(PathKind kind) {
     return kind == PathKind::device ? SystemAction::printToDevice : SystemAction::print;
 }
 
-// Writes every byte; a write that takes nothing is an I/O error of the target.
-TransferResult print(WriteCall write, int fd, std::string_view bytes, PathKind kind) {
-    const WriteAllResult result = writeAll(write, fd, bytes);
-    if (result.written == bytes.size()) return {result.written, 0};
-    if (result.systemError == 0) return {result.written, error::kDeviceIoError};
-    return {result.written, systemErrorCode(result.systemError, printAction(kind))};
+// How long a device that poll cannot wait on (it reports it ready, yet refuses the bytes) sleeps
+// before it is tried again.
+constexpr std::chrono::milliseconds kRetryPause{50};
+
+// What every target of the ports writes and waits with.
+struct PrintContext {
+    WriteCall write;
+    EndWatch watch;
+    std::chrono::milliseconds stallLimit;
+    std::chrono::milliseconds commandEndLimit;
+    std::function<void(const std::string&)> note;  // never empty
+};
+
+// Makes a write to a pipe without a reader fail with EPIPE rather than end the program, once for
+// the process: a program whose SIGPIPE does its default ignores it from now on; a handler already
+// there (the terminal session's) decides for itself.
+void letBrokenPipesFailTheWrite() {
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+        (current.sa_flags & SA_SIGINFO) != 0)
+        return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-// Prints on a pipe, with SIGPIPE held back: a reader that has gone away makes the write fail
-// with EPIPE instead of ending the program. A SIGPIPE the write raised is taken before the signal
-// is let through again.
-TransferResult printToPipe(WriteCall write, int fd, std::string_view bytes) {
-    sigset_t pipeSignal;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    const bool pendingBefore = sigismember(&pending, SIGPIPE) == 1;
-    sigset_t previous;
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
-    const TransferResult result = print(write, fd, bytes, PathKind::pipe);
-    if (result.error != 0 && !pendingBefore) {
-        sigpending(&pending);
-        if (sigismember(&pending, SIGPIPE) == 1) {
-            const timespec noWait{0, 0};
-            while (sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
-            }
+// Writes every byte to a target opened without blocking. While the target takes nothing, the wait
+// watches it together with the program's end; a target that takes no byte within the stall limit
+// fails with 24 "Device timeout", and one that is still waiting when the program must end gives
+// kTransferEnded.
+TransferResult print(const PrintContext& context, int fd, std::string_view bytes, PathKind kind) {
+    using SteadyClock = std::chrono::steady_clock;
+    std::size_t done = 0;
+    auto lastProgress = SteadyClock::now();
+    bool pollSaidReady = false;
+    while (done < bytes.size()) {
+        const ssize_t put = context.write(fd, bytes.data() + done, bytes.size() - done);
+        if (put > 0) {
+            done += static_cast<std::size_t>(put);
+            lastProgress = SteadyClock::now();
+            pollSaidReady = false;
+            continue;
         }
+        if (put == 0) return {done, error::kDeviceIoError};  // a write that takes nothing
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return {done, systemErrorCode(errno, printAction(kind))};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            context.stallLimit - (SteadyClock::now() - lastProgress));
+        if (left <= std::chrono::milliseconds{0}) return {done, error::kDeviceTimeout};
+        const bool sleepInstead = pollSaidReady;
+        const WaitOutcome outcome = sleepInstead
+                                        ? waitForTarget(-1, 0, context.watch, std::min(left, kRetryPause))
+                                        : waitForTarget(fd, POLLOUT, context.watch, left);
+        if (outcome == WaitOutcome::ended) return {done, kTransferEnded};
+        pollSaidReady = !sleepInstead && outcome == WaitOutcome::ready;
     }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    return result;
+    return {done, 0};
 }
 
 // Closes `fd` now: 0, or the error code of a close that failed.
@@ -80,8 +111,8 @@ int closeTarget(UniqueFd& fd) {
 // A device or a file, written without a buffer: each write has reached the target when it returns.
 class PathTarget final : public OutputTarget {
 public:
-    PathTarget(WriteCall writeCall, UniqueFd fd, PathKind kind)
-        : m_write(writeCall), m_fd(std::move(fd)), m_kind(kind) {}
+    PathTarget(const PrintContext& context, UniqueFd fd, PathKind kind)
+        : m_context(context), m_fd(std::move(fd)), m_kind(kind) {}
     ~PathTarget() override { static_cast<void>(finish()); }
     PathTarget(const PathTarget&) = delete;
     PathTarget& operator=(const PathTarget&) = delete;
@@ -89,24 +120,61 @@ public:
     TransferResult write(std::string_view bytes) override {
         if (bytes.empty()) return {};
         if (!m_fd.isOpen()) return {0, error::kBadFileNumber};
-        return m_kind == PathKind::pipe ? printToPipe(m_write, m_fd.get(), bytes)
-                                        : print(m_write, m_fd.get(), bytes, m_kind);
+        return print(m_context, m_fd.get(), bytes, m_kind);
     }
 
     int finish() override { return closeTarget(m_fd); }
 
 private:
-    WriteCall m_write;
+    PrintContext m_context;
     UniqueFd m_fd;
     PathKind m_kind;
 };
 
+// "5 s", or "250 ms" for a time of no whole seconds.
+std::string durationText(std::chrono::milliseconds length) {
+    const auto count = length.count();
+    return count % 1000 == 0 ? std::to_string(count / 1000) + " s" : std::to_string(count) + " ms";
+}
+
+// Whether the process `pid` has ended; collects its wait status when it has. A process that cannot
+// be waited for counts as ended, with an empty status.
+bool collect(pid_t pid, std::optional<int>& status) {
+    int raw = 0;
+    pid_t waited = 0;
+    do {
+        waited = waitpid(pid, &raw, WNOHANG);
+    } while (waited < 0 && errno == EINTR);
+    if (waited == 0) return false;
+    if (waited == pid) status = raw;
+    return true;
+}
+
+// Waits up to `limit` for the process `pid` to end, watching the program's end meanwhile; whether
+// it ended, and its wait status then. The wait sleeps on the process's descriptor where the system
+// has one, else in short pauses.
+bool waitForProcess(pid_t pid, const PrintContext& context, std::optional<int>& status) {
+    using SteadyClock = std::chrono::steady_clock;
+    const auto deadline = SteadyClock::now() + context.commandEndLimit;
+    const UniqueFd process(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)), ::close);
+    for (;;) {
+        if (collect(pid, status)) return true;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+        if (left <= std::chrono::milliseconds{0}) return false;
+        const WaitOutcome outcome = process.isOpen()
+                                        ? waitForTarget(process.get(), POLLIN, context.watch, left)
+                                        : waitForTarget(-1, 0, context.watch, std::min(left, kRetryPause));
+        if (outcome == WaitOutcome::ended) return collect(pid, status);
+    }
+}
+
 // A command run by /bin/sh that reads the bytes on its standard input. The end of its input comes
-// with endInput or finish; finish also collects its exit status.
+// with endInput or finish; finish also collects its exit status, waiting for it only so long.
 class CommandTarget final : public OutputTarget {
 public:
-    CommandTarget(WriteCall writeCall, UniqueFd fd, pid_t pid)
-        : m_write(writeCall), m_fd(std::move(fd)), m_pid(pid) {}
+    CommandTarget(const PrintContext& context, UniqueFd fd, pid_t pid)
+        : m_context(context), m_fd(std::move(fd)), m_pid(pid) {}
     ~CommandTarget() override { static_cast<void>(finish()); }
     CommandTarget(const CommandTarget&) = delete;
     CommandTarget& operator=(const CommandTarget&) = delete;
@@ -114,7 +182,7 @@ public:
     TransferResult write(std::string_view bytes) override {
         if (bytes.empty()) return {};
         if (!m_fd.isOpen()) return {0, error::kBadFileNumber};
-        return printToPipe(m_write, m_fd.get(), bytes);
+        return print(m_context, m_fd.get(), bytes, PathKind::pipe);
     }
 
     int endInput() override {
@@ -122,18 +190,22 @@ public:
         return 0;
     }
 
+    // A command that has not ended within the limit after its input's end, or when the program
+    // must end, is left running, and a note names it; the bytes were all delivered.
     int finish() override {
         endInput();
         if (m_pid <= 0) return 0;
-        int status = 0;
-        pid_t waited = 0;
-        do {
-            waited = waitpid(m_pid, &status, 0);
-        } while (waited < 0 && errno == EINTR);
-        m_pid = -1;
-        if (waited < 0) return error::kDeviceIoError;
-        if (WIFEXITED(status)) {
-            const int exitCode = WEXITSTATUS(status);
+        const pid_t pid = std::exchange(m_pid, -1);
+        std::optional<int> status;
+        if (!waitForProcess(pid, m_context, status)) {
+            m_context.note("Print command left running as process " + std::to_string(pid) +
+                           ": it had not ended " + durationText(m_context.commandEndLimit) +
+                           " after its input");
+            return 0;
+        }
+        if (!status) return error::kDeviceIoError;
+        if (WIFEXITED(*status)) {
+            const int exitCode = WEXITSTATUS(*status);
             if (exitCode == 0) return 0;
             // The shell's codes for a command it cannot find or cannot run.
             if (exitCode == 126 || exitCode == 127) return error::kDeviceUnavailable;
@@ -142,7 +214,7 @@ public:
     }
 
 private:
-    WriteCall m_write;
+    PrintContext m_context;
     UniqueFd m_fd;
     pid_t m_pid;
 };
@@ -154,8 +226,10 @@ bool isUnderDeviceDirectory(const std::filesystem::path& path) {
 
 // Opens a device or a file for appending. A missing file is created, but nothing is created among
 // the devices: a printer that is not there is unavailable. The opening does not wait for a named
-// pipe without a reader; the writes wait for the target to take the bytes.
-Opened<OutputTarget> openPath(const SystemCalls& calls, const std::filesystem::path& path) {
+// pipe without a reader, and the descriptor stays non-blocking: the writes wait for the target to
+// take the bytes, watching the program's end meanwhile.
+Opened<OutputTarget> openPath(const SystemCalls& calls, const PrintContext& context,
+                              const std::filesystem::path& path) {
     int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
     if (!isUnderDeviceDirectory(path)) flags |= O_CREAT;
     UniqueFd fd;
@@ -165,22 +239,23 @@ Opened<OutputTarget> openPath(const SystemCalls& calls, const std::filesystem::p
     if (!fd.isOpen()) return {nullptr, systemErrorCode(errno, SystemAction::openPrinter)};
 
     struct stat status {};
-    const int statusFlags = calls.fcntl(fd.get(), F_GETFL, 0);
-    if (calls.fstat(fd.get(), &status) != 0 || statusFlags < 0 ||
-        calls.fcntl(fd.get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0)
+    if (calls.fstat(fd.get(), &status) != 0)
         return {nullptr, systemErrorCode(errno, SystemAction::openPrinter)};
     if (S_ISDIR(status.st_mode)) return {nullptr, error::kDeviceUnavailable};
     PathKind kind = PathKind::device;
     if (S_ISREG(status.st_mode)) kind = PathKind::file;
-    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) kind = PathKind::pipe;
-    return {std::make_unique<PathTarget>(calls.write, std::move(fd), kind), 0};
+    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
+        kind = PathKind::pipe;
+        letBrokenPipesFailTheWrite();
+    }
+    return {std::make_unique<PathTarget>(context, std::move(fd), kind), 0};
 }
 
 // Starts `command` under /bin/sh in `directory` with a pipe as its standard input. Its output and
 // its messages are discarded, so that they never reach the screen; the command line can redirect
 // them itself.
-Opened<OutputTarget> openCommand(const SystemCalls& calls, const std::string& command,
-                                 const std::filesystem::path& directory) {
+Opened<OutputTarget> openCommand(const SystemCalls& calls, const PrintContext& context,
+                                 const std::string& command, const std::filesystem::path& directory) {
     if (command.find_first_not_of(" \t") == std::string::npos) return {nullptr, error::kDeviceUnavailable};
     int ends[2];
     if (calls.pipe2(ends, O_CLOEXEC) != 0)
@@ -221,7 +296,11 @@ Opened<OutputTarget> openCommand(const SystemCalls& calls, const std::string& co
     // command has gone instead of filling the pipe.
     static_cast<void>(readEnd.close());
     if (started != 0) return {nullptr, systemErrorCode(started, SystemAction::openPrinter)};
-    return {std::make_unique<CommandTarget>(calls.write, std::move(writeEnd), pid), 0};
+    // Only this end waits without blocking: the command reads its input as usual.
+    const int statusFlags = calls.fcntl(writeEnd.get(), F_GETFL, 0);
+    if (statusFlags >= 0) static_cast<void>(calls.fcntl(writeEnd.get(), F_SETFL, statusFlags | O_NONBLOCK));
+    letBrokenPipesFailTheWrite();
+    return {std::make_unique<CommandTarget>(context, std::move(writeEnd), pid), 0};
 }
 }  // namespace
 
@@ -238,17 +317,28 @@ ConfiguredPrinterPorts::ConfiguredPrinterPorts(PrinterSettings settings, std::fi
                                                SystemCalls calls)
     : m_settings(std::move(settings)), m_base(std::move(baseDirectory)), m_calls(calls) {}
 
+void ConfiguredPrinterPorts::watchForEnd(EndWatch watch) {
+    m_watch = watch;
+}
+
+void ConfiguredPrinterPorts::setNote(std::function<void(const std::string&)> note) {
+    m_note = note ? std::move(note) : [](const std::string&) {};
+}
+
 Opened<OutputTarget> ConfiguredPrinterPorts::open(int port, const std::string& documentTitle) {
     if (port < 1 || port > static_cast<int>(m_settings.targets.size()))
         return {nullptr, error::kDeviceUnavailable};
     const std::string& target = m_settings.targets[static_cast<std::size_t>(port - 1)];
-    if (!target.empty() && target.front() == '|') return openCommand(m_calls, target.substr(1), m_base);
+    const PrintContext context{m_calls.write, m_watch, m_settings.stallLimit, m_settings.commandEndLimit,
+                               m_note};
+    if (!target.empty() && target.front() == '|')
+        return openCommand(m_calls, context, target.substr(1), m_base);
     if (target.empty()) return {nullptr, error::kDeviceUnavailable};
     if (const std::optional<CompanionDocument> document = companionDocumentFor(target, m_base)) {
         const std::filesystem::path& companion = m_settings.printCompanion;
         return openCompanion(*document, documentTitle, companion.empty() ? findPrintCompanion() : companion);
     }
-    return openPath(m_calls, std::filesystem::absolute(m_base) / target);
+    return openPath(m_calls, context, std::filesystem::absolute(m_base) / target);
 }
 
 }  // namespace kofferix

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "console/file_system.h"
 #include "platform/system_calls.h"
+#include "platform/target_wait.h"
 
 namespace kofferix {
 
@@ -18,6 +21,11 @@ struct PrinterSettings {
     // The companion program that makes the PDF documents; empty: the one beside the running
     // program, else the one on PATH.
     std::filesystem::path printCompanion{};
+    // How long a target may take no byte of a write before the write fails with 24 "Device timeout".
+    std::chrono::milliseconds stallLimit{30000};
+    // How long finishing a command waits for it to end after its input's end; a command still
+    // running then is left running.
+    std::chrono::milliseconds commandEndLimit{5000};
 };
 
 // The settings from KOFFERIX_LPT1 and KOFFERIX_LPT2, each defaulting to the parallel port.
@@ -25,16 +33,27 @@ PrinterSettings printerSettingsFromEnvironment();
 
 // The printer ports as the settings name them; relative paths are taken in `baseDirectory`. The
 // system calls on the ports' descriptors come through `calls`, so that tests can inject refusals.
+// No write blocks without end: a target that takes nothing is waited for up to the stall limit,
+// and the wait ends early when the program must end.
 class ConfiguredPrinterPorts final : public PrinterPorts {
 public:
     explicit ConfiguredPrinterPorts(PrinterSettings settings, std::filesystem::path baseDirectory = ".",
                                     SystemCalls calls = SystemCalls::real());
     Opened<OutputTarget> open(int port, const std::string& documentTitle) override;
 
+    // What the waits of the targets opened from now on watch for the program's end: a target that
+    // keeps a write waiting when it comes gives kTransferEnded, and a command is no longer waited for.
+    void watchForEnd(EndWatch watch);
+    // Where the ports say what they left behind (a command still running, with its process id); the
+    // targets opened from now on use it. An empty function says nothing.
+    void setNote(std::function<void(const std::string&)> note);
+
 private:
     PrinterSettings m_settings;
     std::filesystem::path m_base;
     SystemCalls m_calls;
+    EndWatch m_watch;
+    std::function<void(const std::string&)> m_note = [](const std::string&) {};
 };
 
 }  // namespace kofferix

@@ -6,12 +6,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace kofferix {
 namespace {
 
 constexpr std::size_t kResetCapacity = 512;
 constexpr std::size_t kAltStackSize = std::size_t{64} * 1024;
+
+// The signals, besides the four the session turns into events and SIGXFSZ, whose default action
+// ends the process; the real-time signals come on top of these.
+constexpr std::array kFatalSignals = {SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGQUIT,
+                                      SIGTRAP,   SIGSYS,  SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+                                      SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,  SIGSTKFLT};
 
 // What the handlers may touch: plain data, written before the handlers are installed. This is the
 // platform layer's one piece of process-wide state, as a signal handler has no other way to reach it.
@@ -46,7 +53,14 @@ void onEventSignal(int signal) {
     errno = savedErrno;
 }
 
-void onCrashSignal(int signal) {
+// The SIGPIPE that the kernel raises for a write to a pipe without a reader comes as if the process
+// had sent it to itself.
+bool isOwnBrokenPipe(int signal, const siginfo_t* info) {
+    return signal == SIGPIPE && info != nullptr && info->si_code == SI_USER && info->si_pid == getpid();
+}
+
+void onFatalSignal(int signal, siginfo_t* info, void*) {
+    if (isOwnBrokenPipe(signal, info)) return;  // the write fails with EPIPE instead
     // Only async-signal-safe calls: put the terminal back, then die of the same signal.
     if (g_target.active) {
         tcsetattr(g_target.inputFd, TCSANOW, &g_target.saved);
@@ -55,8 +69,20 @@ void onCrashSignal(int signal) {
             [[maybe_unused]] const ssize_t written = write(g_target.outputFd, g_target.reset, length);
         }
     }
-    // SA_RESETHAND has put the default action back; SA_NODEFER lets this raise act at once.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    // SA_NODEFER lets this raise act at once, with the default action just put back.
     ::raise(signal);  // the C library's, not the program's error raise
+}
+
+// Every signal handed to onFatalSignal.
+std::vector<int> fatalSignals() {
+    std::vector<int> signals(kFatalSignals.begin(), kFatalSignals.end());
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        signals.push_back(signal);
+    return signals;
 }
 
 }  // namespace
@@ -88,12 +114,19 @@ TerminalSignals::TerminalSignals(int inputFd, int outputFd, const termios& saved
     for (std::size_t i = 0; i < kEventSignals.size(); ++i)
         sigaction(kEventSignals[i], &event, &m_oldEvent[i]);
 
-    struct sigaction crash {};
-    crash.sa_handler = onCrashSignal;
-    sigemptyset(&crash.sa_mask);
-    crash.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
-    for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
-        sigaction(kCrashSignals[i], &crash, &m_oldCrash[i]);
+    struct sigaction fatal {};
+    fatal.sa_sigaction = onFatalSignal;
+    sigemptyset(&fatal.sa_mask);
+    fatal.sa_flags = static_cast<int>(SA_SIGINFO | SA_NODEFER | SA_ONSTACK | SA_RESTART);
+    for (const int signal : fatalSignals()) {
+        struct sigaction old {};
+        if (sigaction(signal, &fatal, &old) == 0) m_oldFatal.emplace_back(signal, old);
+    }
+
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &m_oldFileSize);
     m_active = true;
 }
 
@@ -101,8 +134,9 @@ TerminalSignals::~TerminalSignals() {
     if (!m_active) return;
     for (std::size_t i = 0; i < kEventSignals.size(); ++i)
         sigaction(kEventSignals[i], &m_oldEvent[i], nullptr);
-    for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
-        sigaction(kCrashSignals[i], &m_oldCrash[i], nullptr);
+    for (const auto& [signal, old] : m_oldFatal)
+        sigaction(signal, &old, nullptr);
+    sigaction(SIGXFSZ, &m_oldFileSize, nullptr);
     sigaltstack(&m_oldAltStack, nullptr);
     g_target.active = 0;
     g_target.pipeWrite = -1;
@@ -113,9 +147,8 @@ int TerminalSignals::wakeFd() const {
     return m_pipeRead.get();
 }
 
-std::vector<SignalEvent> TerminalSignals::take() {
-    std::vector<SignalEvent> events;
-    if (!m_active) return events;
+void TerminalSignals::collect() {
+    if (!m_active) return;
     char buffer[64];
     for (;;) {
         const ssize_t n = read(m_pipeRead.get(), buffer, sizeof buffer);
@@ -124,18 +157,28 @@ std::vector<SignalEvent> TerminalSignals::take() {
         for (ssize_t i = 0; i < n; ++i) {
             switch (buffer[i]) {
                 case 'I':
-                    events.push_back(SignalEvent::interrupt);
+                    m_waiting.push_back(SignalEvent::interrupt);
                     break;
                 case 'W':
-                    events.push_back(SignalEvent::resize);
+                    m_waiting.push_back(SignalEvent::resize);
                     break;
                 default:
-                    events.push_back(SignalEvent::hangUp);
+                    m_waiting.push_back(SignalEvent::hangUp);
+                    m_endSeen = true;
                     break;
             }
         }
     }
-    return events;
+}
+
+std::vector<SignalEvent> TerminalSignals::take() {
+    collect();
+    return std::exchange(m_waiting, {});
+}
+
+bool TerminalSignals::endRequested() {
+    collect();
+    return m_endSeen;
 }
 
 void TerminalSignals::setCrashReset(std::string_view bytes) {

@@ -1,5 +1,6 @@
 #include "shell/error_trap.h"
 
+#include <exception>
 #include <string>
 
 #include "console/screen_steps.h"
@@ -53,6 +54,17 @@ void ErrorTrap::respond(int code, Region region) {
     const std::string date = dateText(console.now());
     console.appendLine(kErrorLogName, "Untrapped Error Code " + numberToText(static_cast<float>(code)) +
                                           "  occurred at " + time + " on " + date);
+}
+
+void ErrorTrap::note(const std::string& text) noexcept {
+    try {
+        const std::string time = timeText(m_console.now());
+        const std::string date = dateText(m_console.now());
+        m_console.appendLine(kErrorLogName, text + " at " + time + " on " + date);
+    } catch (const Failure&) {
+        // Nothing else could say it.
+    } catch (const std::exception&) {
+    }
 }
 
 void ErrorTrap::failInsideTrap(int code) {

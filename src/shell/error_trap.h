@@ -33,6 +33,10 @@ public:
     // or throws a Continuation.
     void handle(int code, Region region);
 
+    // Appends `text` with the time and date to the error log: what the program left behind, which no
+    // step failed on (a print command left running). A log that cannot be written loses it.
+    void note(const std::string& text) noexcept;
+
 private:
     void respond(int code, Region region);
     [[noreturn]] void failInsideTrap(int code);

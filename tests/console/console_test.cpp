@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,25 @@ public:
 
 private:
     std::string& m_sink;
+};
+
+// A port that keeps each write apart and takes at most `room` bytes in all, then refuses with `code`.
+class LimitedTarget final : public OutputTarget {
+public:
+    LimitedTarget(std::vector<std::string>& writes, std::size_t room, int code)
+        : m_writes(writes), m_room(room), m_code(code) {}
+    TransferResult write(std::string_view bytes) override {
+        const std::size_t taken = std::min(bytes.size(), m_room);
+        m_room -= taken;
+        m_writes.emplace_back(bytes.substr(0, taken));
+        return {taken, taken == bytes.size() ? 0 : m_code};
+    }
+    int finish() override { return 0; }
+
+private:
+    std::vector<std::string>& m_writes;
+    std::size_t m_room;
+    int m_code;
 };
 
 using testing::failureCode;
@@ -258,18 +278,65 @@ TEST_F(ConsoleTest, PrinterChannelEndsLinesAtItsWidth) {
     sent.clear();
     printText(printer, std::string(75, 'a'));
     printText(printer, "0123456789");
+    printer.flush();
     EXPECT_EQ(sent, std::string(75, 'a') + "\r\n0123456789") << "moved whole";
 
     sent.clear();
     endLine(printer);
     printText(printer, std::string(100, 'b'));
+    printer.flush();
     EXPECT_EQ(sent, "\r\n" + std::string(80, 'b') + "\r\n" + std::string(20, 'b')) << "from column 1";
     EXPECT_EQ(printer.column(), 20);
 
     sent.clear();
     printText(printer, std::string(30, 'c'));  // column 50
     tabTo(printer, 45);
+    printer.flush();
     EXPECT_EQ(sent, std::string(30, 'c') + "\r\n" + std::string(44, ' '));
+}
+
+TEST_F(ConsoleTest, PrinterLineGoesToThePortInOneWrite) {
+    std::vector<std::string> writes;
+    DeviceChannel printer{std::make_unique<LimitedTarget>(writes, 1000, error::kDeviceIoError), 0};
+    tabTo(printer, 5);
+    printText(printer, "[ ]  ");
+    tabTo(printer, 10);
+    printText(printer, "Tent");
+    EXPECT_TRUE(writes.empty()) << "the line has not ended";
+    EXPECT_EQ(printer.column(), 13);
+    printUsing(printer, " - ##", 2);
+    endLine(printer);
+    printText(printer, std::string(85, 'x'));  // a write that meets the automatic line end
+    printText(printer, "yy");
+    EXPECT_EQ(writes,
+              (std::vector<std::string>{"    [ ]  Tent -  2\r\n", std::string(80, 'x') + "\r\nxxxxx"}));
+    printer.endInput();
+    EXPECT_EQ(writes.back(), "yy") << "what is left goes out before the end of the input";
+    EXPECT_EQ(printer.close(), 0);
+}
+
+TEST_F(ConsoleTest, RefusedLineIsRaisedWithTheColumnOfTheLastByteTaken) {
+    std::vector<std::string> writes;
+    DeviceChannel printer{std::make_unique<LimitedTarget>(writes, 7, error::kOutOfPaper), 3};
+    printText(printer, "abcdef");
+    EXPECT_EQ(printer.column(), 9);
+    EXPECT_EQ(failureCode([&] { printText(printer, "gh\r"); }), error::kOutOfPaper);
+    EXPECT_EQ(writes, std::vector<std::string>{"abcdefg"});
+    EXPECT_EQ(printer.column(), 10);
+}
+
+TEST_F(ConsoleTest, PortThatGivesWayToTheProgramsEndEndsTheProgram) {
+    std::vector<std::string> writes;
+    DeviceChannel printer{std::make_unique<LimitedTarget>(writes, 2, kTransferEnded), 0};
+    try {
+        printLine(printer, "abc");
+        ADD_FAILURE() << "the program went on";
+    } catch (const ProgramExit& exit) {
+        EXPECT_EQ(exit.status, 1);
+        EXPECT_EQ(exit.diagnostic, kTerminalLostDiagnostic);
+    }
+    EXPECT_EQ(printer.column(), 2);
+    EXPECT_EQ(printer.close(), 0);
 }
 
 TEST_F(ConsoleTest, PrinterColumnCountsPrintableBytes) {
@@ -301,6 +368,7 @@ TEST_F(ConsoleTest, PrinterPortColumnSurvivesReopening) {
     EXPECT_EQ(console.printer().column(), 75);
     sent.clear();
     printText(console.printer(), "0123456789");
+    console.printer().flush();
     EXPECT_EQ(sent, "\r\n0123456789");
 
     console.openPrinter(2, "");

@@ -1,8 +1,13 @@
 #include "packing/report.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -220,6 +225,53 @@ TEST(PrintReport, WriteTheDeviceRefusesClosesTheChannel) {
     EXPECT_EQ(log[0].rfind("Untrapped Error Code  27 ", 0), 0U);
     EXPECT_EQ(testing::countCode(log, 52), kTwoRowsWriteSteps - 1);
     EXPECT_FALSE(t.app.console.printerOpen());
+}
+
+TEST(PrintReport, PrinterThatTakesNothingTimesOutAndTheRestFailAsNotOpen) {
+    TestApp t;
+    // A named pipe whose reader never reads, already full.
+    const std::filesystem::path pipePath = t.dir.path() / "stalled";
+    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+    const int reader = ::open(pipePath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const std::string fill(4096, 'f');
+    while (::write(reader, fill.data(), fill.size()) > 0) {
+    }
+    PrinterSettings settings{{"stalled", "lpt2.prn"}};
+    settings.stallLimit = std::chrono::milliseconds{200};
+    t.printers = ConfiguredPrinterPorts(settings, t.dir.path());
+    setList(t.app, kTwoRows);
+    t.app.state.tripDays = 3;
+    t.runScreen([](App& app) { printReport(app.console, app.trap, app.list, app.state); });
+    ::close(reader);
+
+    const std::vector<std::string> log = testing::logLines(t.dir);
+    ASSERT_EQ(log.size(), static_cast<std::size_t>(kTwoRowsWriteSteps));
+    EXPECT_EQ(log[0], "Untrapped Error Code  24  occurred at 08:15:42 on 03-09-2024");
+    EXPECT_EQ(testing::countCode(log, 52), kTwoRowsWriteSteps - 1);
+}
+
+TEST(PrintReport, PrintCommandThatOutlastsItsWaitIsLeftRunningAndLogged) {
+    TestApp t;
+    PrinterSettings settings{{"|sleep 100", "lpt2.prn"}};
+    settings.commandEndLimit = std::chrono::milliseconds{200};
+    t.printers = ConfiguredPrinterPorts(settings, t.dir.path());
+    t.printers.setNote([&t](const std::string& text) { t.app.trap.note(text); });
+    setList(t.app, kTwoRows);
+    t.app.state.tripDays = 3;
+    t.runScreen([](App& app) { printReport(app.console, app.trap, app.list, app.state); });
+    t.app.console.closeAllFiles();
+
+    const std::vector<std::string> log = testing::logLines(t.dir);
+    ASSERT_EQ(log.size(), 1U);
+    const std::string lead = "Print command left running as process ";
+    ASSERT_EQ(log[0].rfind(lead, 0), 0U) << log[0];
+    const pid_t pid = static_cast<pid_t>(std::atoi(log[0].c_str() + lead.size()));
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(log[0], lead + std::to_string(pid) +
+                          ": it had not ended 200 ms after its input at 08:15:42 on 03-09-2024");
+    EXPECT_EQ(::kill(pid, 0), 0) << "the command was not left running";
+    ::kill(pid, SIGKILL);
 }
 
 TEST(PrintReport, QuantityThatCannotBeRoundedSkipsOnlyItsStep) {

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -290,6 +291,72 @@ TEST(NcursesTerminal, CrashRestoresTheTerminalModes) {
     EXPECT_EQ(modes->c_lflag & (ICANON | ECHO | ISIG), static_cast<tcflag_t>(ICANON | ECHO | ISIG));
     EXPECT_NE(session->output().rfind("\033[?1049l"), std::string::npos)
         << "the alternate screen was not left";
+}
+
+TEST(NcursesTerminal, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
+    const int signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF,  SIGXCPU, SIGPOLL,
+                           SIGPWR,  SIGSYS,  SIGTRAP, SIGQUIT, SIGABRT,   SIGRTMIN, SIGRTMAX};
+    for (const int signal : signals) {
+        auto session = PtySession::run(
+            [] {
+                // The terminal is taken over only once the parent has read its modes.
+                char go = 0;
+                if (read(STDIN_FILENO, &go, 1) != 1) return 4;
+                const rlimit noCore{0, 0};
+                setrlimit(RLIMIT_CORE, &noCore);
+                auto opened = NcursesTerminal::open();
+                if (!opened.terminal) return 3;
+                ScreenBuffer screen;
+                put(screen, 1, 1, "ready");
+                opened.terminal->present(screen, {});
+                for (;;)
+                    opened.terminal->readInput(std::nullopt);
+            },
+            {});
+        ASSERT_NE(session, nullptr);
+        const auto before = session->modes();
+        ASSERT_TRUE(before);
+        session->send("\n");
+        ASSERT_TRUE(session->waitForOutput("ready", kPatience)) << strsignal(signal);
+        session->signal(signal);
+        const auto status = session->waitForExit(kPatience);
+        ASSERT_TRUE(status) << strsignal(signal);
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal)
+            << strsignal(signal) << ": status " << *status;
+        const auto after = session->modes();
+        ASSERT_TRUE(after);
+        EXPECT_TRUE(sameModes(*before, *after)) << strsignal(signal);
+        EXPECT_NE(session->output().rfind("\033[?1049l"), std::string::npos)
+            << strsignal(signal) << ": the alternate screen was not left";
+    }
+}
+
+TEST(NcursesTerminal, BrokenPipeAndFileSizeLimitFailTheWriteInstead) {
+    auto session = runOnTerminal([](NcursesTerminal&) {
+        int ends[2];
+        if (pipe(ends) != 0) return std::string("no pipe");
+        close(ends[0]);
+        const ssize_t piped = write(ends[1], "x", 1);
+        const int pipeError = errno;
+        close(ends[1]);
+
+        char name[] = "/tmp/kofferix-size-XXXXXX";
+        const int file = mkstemp(name);
+        if (file < 0) return std::string("no file");
+        unlink(name);
+        const rlimit small{100, 100};
+        setrlimit(RLIMIT_FSIZE, &small);
+        const std::string bytes(200, 'f');
+        const ssize_t first = write(file, bytes.data(), bytes.size());
+        const ssize_t second = write(file, bytes.data(), bytes.size());
+        const int sizeError = errno;
+        close(file);
+        return std::to_string(piped) + (pipeError == EPIPE ? " EPIPE " : " other ") + std::to_string(first) +
+               " " + std::to_string(second) + (sizeError == EFBIG ? " EFBIG" : " other");
+    });
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->waitForExit(kPatience));
+    EXPECT_EQ(reportOf(*session), "-1 EPIPE 100 -1 EFBIG|modes same");
 }
 
 TEST(NcursesTerminal, SmallTerminalShowsANoticeUntilThereIsRoom) {

@@ -1,6 +1,11 @@
 #include "platform/printer_ports.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -8,8 +13,10 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/failure.h"
+#include "platform/terminal_signals.h"
 #include "support/faulty_calls.h"
 #include "support/temp_dir.h"
 
@@ -106,8 +113,10 @@ TEST(PrinterPorts, RefusalsOfTheSystemGiveThePrintersCodes) {
         TempDir dir;
         testing::FaultScope scope;
         testing::injectedFaults() = c.faults;
-        ConfiguredPrinterPorts ports(PrinterSettings{{c.target, "lpt2.prn"}}, dir.path(),
-                                     testing::faultyCalls());
+        // A target that keeps refusing for want of room is waited for; here only briefly.
+        PrinterSettings settings{{c.target, "lpt2.prn"}};
+        settings.stallLimit = std::chrono::milliseconds{200};
+        ConfiguredPrinterPorts ports(settings, dir.path(), testing::faultyCalls());
         Opened<OutputTarget> opened = ports.open(1, "");
         const std::string label =
             std::string(c.target) + " errno " +
@@ -165,6 +174,132 @@ TEST(PrinterPorts, CommandThatStopsReadingFailsTheWriteInsteadOfEndingTheProgram
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(result.error, error::kDeviceIoError);
     EXPECT_EQ(opened.target->finish(), 0);
+}
+
+// A named pipe in `dir` whose reading end this test holds and never reads: once its buffer is
+// full, it takes no byte more.
+class StalledPipe {
+public:
+    explicit StalledPipe(const TempDir& dir) : m_path(dir.path() / "stalled") {
+        mkfifo(m_path.c_str(), 0600);
+        m_reader = ::open(m_path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    }
+    ~StalledPipe() {
+        if (m_reader >= 0) ::close(m_reader);
+    }
+    StalledPipe(const StalledPipe&) = delete;
+    StalledPipe& operator=(const StalledPipe&) = delete;
+    bool ready() const { return m_reader >= 0; }
+
+private:
+    std::filesystem::path m_path;
+    int m_reader = -1;
+};
+
+// The process id a note about a command left running names, or 0.
+pid_t pidInNote(const std::string& note) {
+    const std::string lead = "Print command left running as process ";
+    if (note.rfind(lead, 0) != 0) return 0;
+    return static_cast<pid_t>(std::atoi(note.c_str() + lead.size()));
+}
+
+// More than any pipe holds.
+const std::string kLongReport(std::size_t{1} << 20, 'r');
+
+TEST(PrinterPorts, TargetThatTakesNothingFailsWithDeviceTimeout) {
+    for (const char* target : {"stalled", "|sleep 100"}) {
+        TempDir dir;
+        StalledPipe pipe(dir);
+        ASSERT_TRUE(pipe.ready());
+        PrinterSettings settings{{target, "lpt2.prn"}};
+        settings.stallLimit = std::chrono::milliseconds{300};
+        settings.commandEndLimit = std::chrono::milliseconds{300};
+        ConfiguredPrinterPorts ports(settings, dir.path());
+        std::vector<std::string> notes;
+        ports.setNote([&notes](const std::string& text) { notes.push_back(text); });
+
+        Opened<OutputTarget> opened = ports.open(1, "");
+        ASSERT_EQ(opened.error, 0) << target;
+        const TransferResult result = opened.target->write(kLongReport);
+        EXPECT_EQ(result.error, error::kDeviceTimeout) << target;
+        EXPECT_GT(result.count, 0U) << target << ": the pipe took what it holds";
+        EXPECT_LT(result.count, kLongReport.size()) << target;
+
+        // A command that is still running when its wait is over is left running, and named.
+        EXPECT_EQ(opened.target->finish(), 0) << target;
+        if (target[0] != '|') {
+            EXPECT_TRUE(notes.empty());
+            continue;
+        }
+        ASSERT_EQ(notes.size(), 1U);
+        const pid_t pid = pidInNote(notes[0]);
+        ASSERT_GT(pid, 0) << notes[0];
+        EXPECT_EQ(notes[0].substr(notes[0].find(':')), ": it had not ended 300 ms after its input");
+        EXPECT_EQ(::kill(pid, 0), 0) << "the command was not left running";
+        ::kill(pid, SIGKILL);
+    }
+}
+
+TEST(PrinterPorts, EndOfTheProgramCutsEveryWaitShort) {
+    // The two ways the program is told to end while a printer holds it: a termination request
+    // (SIGTERM on the session's signals) and the loss of its terminal (the pseudo-terminal's other
+    // side closed).
+    struct Case {
+        const char* name;
+        bool terminalLost;
+    };
+    const Case cases[] = {{"termination request", false}, {"terminal lost", true}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        StalledPipe pipe(dir);
+        ASSERT_TRUE(pipe.ready());
+        const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        const int terminal = ::open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(terminal, 0);
+        {
+            TerminalSignals signals(-1, -1, termios{});
+            ASSERT_TRUE(signals.active());
+            PrinterSettings settings{{"stalled", "|sleep 100"}};
+            settings.stallLimit = std::chrono::minutes{10};  // only the end can stop these waits
+            settings.commandEndLimit = std::chrono::minutes{10};
+            ConfiguredPrinterPorts ports(settings, dir.path());
+            ports.watchForEnd({&signals, terminal});
+            std::vector<std::string> notes;
+            ports.setNote([&notes](const std::string& text) { notes.push_back(text); });
+            Opened<OutputTarget> fifo = ports.open(1, "");
+            Opened<OutputTarget> command = ports.open(2, "");
+            ASSERT_EQ(fifo.error, 0) << c.name;
+            ASSERT_EQ(command.error, 0) << c.name;
+
+            std::thread ender([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds{100});
+                if (c.terminalLost) {
+                    ::close(master);
+                } else {
+                    ::kill(::getpid(), SIGTERM);
+                }
+            });
+            const TransferResult result = fifo.target->write(kLongReport);
+            ender.join();
+            EXPECT_EQ(result.error, kTransferEnded) << c.name;
+            EXPECT_LT(result.count, kLongReport.size()) << c.name;
+            // Every later wait ends at once: the command is not waited for.
+            EXPECT_EQ(command.target->write(kLongReport).error, kTransferEnded) << c.name;
+            EXPECT_EQ(command.target->finish(), 0) << c.name;
+            ASSERT_EQ(notes.size(), 1U) << c.name;
+            if (const pid_t pid = pidInNote(notes[0]); pid > 0) ::kill(pid, SIGKILL);
+            // The signal stays waiting for the terminal session to take.
+            if (!c.terminalLost) {
+                const std::vector<SignalEvent> events = signals.take();
+                EXPECT_EQ(events, std::vector<SignalEvent>{SignalEvent::hangUp});
+            }
+        }
+        ::close(terminal);
+        if (!c.terminalLost) ::close(master);
+    }
 }
 
 TEST(PrinterSettings, EnvironmentNamesTheTargets) {

@@ -34,6 +34,10 @@ std::unique_ptr<PtySession> PtySession::start(const std::function<void()>& child
         for (const std::string& entry : options.environment)
             putenv(const_cast<char*>(entry.c_str()));
         if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
+        if (options.fileSizeLimit) {
+            const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+        }
         child();
         _exit(127);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -25,6 +26,7 @@ public:
         std::string locale = "C.UTF-8";        // LC_ALL: the terminal takes UTF-8 unless a test says not
         std::vector<std::string> environment;  // extra "NAME=value" entries
         std::string workingDirectory;          // empty: the test's own
+        std::optional<rlim_t> fileSizeLimit;   // the largest file the child may write, in bytes
     };
 
     // Starts the program `argv` (argv[0] is its path) on a new pseudo-terminal; empty when that fails.
