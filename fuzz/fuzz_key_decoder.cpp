@@ -1,6 +1,6 @@
 // Feeds arbitrary keyboard input to the key decoder: characters, curses key codes and the ends of
 // bursts in any order. Every key it gives must be one the program can take (one byte, or the byte 0
-// and a scan code), the end of a burst must leave nothing pending, and no input may yield more than
+// and a scan code), two quiet gaps in a row must leave nothing pending, and no input may yield more than
 // a few results.
 #include <cstddef>
 #include <cstdint>
@@ -39,13 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The bytes as a stream of inputs: 0xFE ends a burst, 0xFF and two bytes is a key code from
     // 0x100 on, 0xFD and three bytes a character of any code point, any other byte that character.
     std::size_t at = 0;
+    bool quietBefore = false;  // the last input was the end of a burst too
     while (at < size) {
         const std::uint8_t byte = data[at++];
         if (byte == 0xFE) {
             checkResults(decoder.idle());
-            check(decoder.ground());
+            // A reply string may go on across one quiet gap, never across two.
+            if (quietBefore) check(decoder.ground());
+            quietBefore = true;
             continue;
         }
+        quietBefore = false;
         CursesInput input{CursesInput::Kind::character, byte};
         if (byte == 0xFF && size - at >= 2) {
             input = {CursesInput::Kind::keyCode, 0x100U + (std::uint32_t{data[at]} << 8 | data[at + 1])};
@@ -57,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         checkResults(decoder.feed(input));
     }
+    checkResults(decoder.idle());
     checkResults(decoder.idle());
     check(decoder.ground());
     return 0;

@@ -18,9 +18,11 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" -j "$jobs" || exit 1
 
+# The targets run side by side, each with its own log; their results are gathered at the end.
 failed=""
 ran=0
-mkdir -p "$build/artifacts"
+pids=""
+mkdir -p "$build/artifacts" "$build/logs"
 for target in "$build"/fuzz/fuzz_*; do
     [ -f "$target" ] && [ -x "$target" ] || continue
     name=${target##*/fuzz_}
@@ -29,15 +31,24 @@ for target in "$build"/fuzz/fuzz_*; do
     mkdir -p "$found" "$seeds"
     echo "== fuzz_$name for $seconds s"
     # -timeout: one input taking more than 10 s counts as a hang; leaks are reported at the end.
-    if ASAN_OPTIONS=detect_leaks=1 "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-" "$found" "$seeds"; then
+    ( ASAN_OPTIONS=detect_leaks=1 "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-" "$found" "$seeds" \
+        >"$build/logs/$name.log" 2>&1 ) &
+    pids="$pids $!:$name"
+done
+for entry in $pids; do
+    pid=${entry%%:*}
+    name=${entry#*:}
+    if wait "$pid"; then
         ran=$((ran + 1))
+        tail -n 3 "$build/logs/$name.log" | sed "s/^/fuzz_$name: /"
     else
+        tail -n 40 "$build/logs/$name.log" >&2
         failed="$failed fuzz_$name"
     fi
 done
 if [ -n "$failed" ]; then
-    echo "fuzz: failed:$failed (inputs in $build/artifacts/)" >&2
+    echo "fuzz: failed:$failed (inputs in $build/artifacts/, logs in $build/logs/)" >&2
     exit 1
 fi
 if [ "$ran" = 0 ]; then

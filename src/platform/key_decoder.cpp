@@ -160,6 +160,7 @@ void KeyDecoder::decodeGround(CursesInput input, std::vector<Decoded>& out) {
         startControlSequence();
     } else if (c == kDeviceControlString || c == kOperatingSystemCommand || c == kApplicationProgramCommand) {
         m_state = State::string;
+        m_stringCarried = false;
     } else if (c == kStringTerminator) {
         // the end of a string whose beginning went by: nothing to do
     } else if (const auto code = codeOfGlyph(static_cast<char32_t>(c))) {
@@ -282,6 +283,7 @@ std::vector<Decoded> KeyDecoder::feed(CursesInput input) {
                 return out;
             }
             m_state = State::string;
+            m_stringCarried = false;
             return feed(input);
         case State::string:
             if (!isChar) {
@@ -308,7 +310,14 @@ std::vector<Decoded> KeyDecoder::idle() {
     std::vector<Decoded> out;
     switch (m_state) {
         case State::ground:
-        case State::string:  // a string goes on in the next burst
+            break;
+        case State::string:
+            // A reply may arrive in two bursts, so a string goes on in the next one; but no further:
+            // an introducer typed by hand must not swallow the keys that follow it for good.
+            if (!m_stringCarried) {
+                m_stringCarried = true;
+                return out;
+            }
             break;
         case State::afterEscape:
         case State::stringEscape:
@@ -324,7 +333,7 @@ std::vector<Decoded> KeyDecoder::idle() {
             introducerAsKeys(out);
             break;
     }
-    if (m_state != State::string) m_state = State::ground;
+    m_state = State::ground;
     if (m_charset && m_charset->pending()) {
         m_charset->reset();
         out.push_back(refusal());  // a character cut short

@@ -93,6 +93,7 @@ private:
     std::vector<std::pair<int, std::uint8_t>> m_modifiedKeyCodes;
     std::optional<CharsetDecoder> m_charset;
     State m_state = State::ground;
+    bool m_stringCarried = false;  // the string under way has gone on across one quiet gap
     int m_sequenceLength = 0;
     bool m_privateMarker = false;          // the control sequence began with one of < = > ?
     bool m_dollar = false;                 // the control sequence holds the intermediate byte $

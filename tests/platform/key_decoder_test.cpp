@@ -184,6 +184,7 @@ TEST(KeyDecoder, TheTerminalsAnswersAreDroppedWithoutABell) {
         {{"\033]"}, "27 93"},                               // Esc and ] typed
         {{"\033P"}, "0,25"},                                // Alt-P
         {{"\033]0;title", "\033"}, "27"},                   // Esc ends a string that never ends
+        {{"\033]Q", "ab", "cd"}, "99 100"},                 // a string goes on across one quiet gap only
     };
     for (const Case& c : cases) {
         std::string shown;
