@@ -7,6 +7,8 @@ command -v g++ >/dev/null 2>&1 || missing="$missing g++"
 command -v make >/dev/null 2>&1 || missing="$missing make"
 [ -f /usr/include/ncursesw/curses.h ] || [ -f /usr/include/ncursesw/ncurses.h ] || missing="$missing libncurses-dev"
 [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
+# The tests replay the program's output into a terminal emulator library.
+[ -f /usr/include/vterm.h ] || missing="$missing libvterm-dev"
 # Extra needs of some targets: `bench` (Google Benchmark) and `fuzz` (clang with libFuzzer).
 for extra in "$@"; do
     case "$extra" in

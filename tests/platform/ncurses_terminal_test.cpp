@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "console/code_page.h"
+#include "support/emulated_terminal.h"
 #include "support/pty_session.h"
 
 namespace kofferix {
@@ -118,8 +119,13 @@ TEST(NcursesTerminal, PaintsEveryByteAsItsGlyphAndGivesTheTerminalBack) {
             << "raw control byte " << int{byte};
     }
     // Yellow is bright ANSI 3 and blue is ANSI 4 on a 16-colour terminal.
-    EXPECT_NE(frame.find("\033[93m"), std::string::npos);
-    EXPECT_NE(frame.find("\033[44m"), std::string::npos);
+    testing::EmulatedTerminal emulator(24, 80, testing::EmulatedTerminal::Screens::primaryOnly);
+    emulator.feed(frame);
+    for (const int column : {1, 2}) {
+        EXPECT_EQ(emulator.at(6, column).glyph, column == 1 ? U'H' : U'i');
+        EXPECT_EQ(emulator.at(6, column).foreground, 11);
+        EXPECT_EQ(emulator.at(6, column).background, 4);
+    }
 }
 
 TEST(NcursesTerminal, KeysArriveAsKeyTextsAndWaitInTheQueue) {
@@ -216,9 +222,9 @@ TEST(NcursesTerminal, KeepsTheKeypadNumeric) {
             options);
         ASSERT_NE(session, nullptr);
         ASSERT_TRUE(session->waitForOutput("ready", kPatience)) << term;
-        const auto application = session->output().rfind("\033=");
-        ASSERT_NE(application, std::string::npos) << term << ": the description sets the keypad mode";
-        EXPECT_TRUE(session->waitForOutput("\033>", kPatience, application)) << term;
+        testing::EmulatedTerminal emulator(24, 80);
+        emulator.feed(session->output());
+        EXPECT_EQ(emulator.keypadOne(), "1") << term << ": the keypad sends escape sequences";
         session->send("x");
         ASSERT_TRUE(session->waitForExit(kPatience)) << term;
     }
