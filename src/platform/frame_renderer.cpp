@@ -136,17 +136,19 @@ struct FrameRenderer::Painter {
         };
         std::string best;
         bool found = false;
-        const bool attributeOff = (pen.bold && !wanted.bold) || (pen.blink && !wanted.blink) ||
-                                  (pen.reverse && !wanted.reverse);
+        const bool attributeOff =
+            (pen.bold && !wanted.bold) || (pen.blink && !wanted.blink) || (pen.reverse && !wanted.reverse);
         if (state.penKnown && !attributeOff) {
-            const bool toDefault = (pen.foreground != wanted.foreground && wanted.foreground == kDefaultColor) ||
-                                   (pen.background != wanted.background && wanted.background == kDefaultColor);
+            const bool toDefault =
+                (pen.foreground != wanted.foreground && wanted.foreground == kDefaultColor) ||
+                (pen.background != wanted.background && wanted.background == kDefaultColor);
             std::vector<const std::string*> parts;
             std::vector<std::string> storage;
             storage.reserve(2);
             attributes(parts, false);
             if (!toDefault) {
-                colors(parts, storage, pen.foreground != wanted.foreground, pen.background != wanted.background);
+                colors(parts, storage, pen.foreground != wanted.foreground,
+                       pen.background != wanted.background);
                 best = joined(parts);
                 found = true;
             } else if (!c.originalColors.empty()) {
@@ -226,7 +228,8 @@ struct FrameRenderer::Painter {
             std::string way;
             if (!c.columnAddress.empty()) way = expand(c.columnAddress, column - 1);
             auto take = [&way](std::string candidate) {
-                if (!candidate.empty() && (way.empty() || candidate.size() < way.size())) way = std::move(candidate);
+                if (!candidate.empty() && (way.empty() || candidate.size() < way.size()))
+                    way = std::move(candidate);
             };
             if (from > 0 && column > from) {
                 if (column == from + 1 && !c.cursorRightOne.empty()) take(c.cursorRightOne);
@@ -242,8 +245,9 @@ struct FrameRenderer::Painter {
                 if (column == 1) {
                     take(c.carriageReturn);
                 } else {
-                    std::string right = column == 2 && !c.cursorRightOne.empty() ? c.cursorRightOne
-                                                                                 : expand(c.cursorRight, column - 1);
+                    std::string right = column == 2 && !c.cursorRightOne.empty()
+                                            ? c.cursorRightOne
+                                            : expand(c.cursorRight, column - 1);
                     if (!right.empty()) take(c.carriageReturn + right);
                 }
             }
@@ -407,9 +411,49 @@ struct FrameRenderer::Painter {
         return true;
     }
 
-    void draw(const Looks& wanted, int rows) {
-        for (int row = 1; row <= rows; ++row)
+    void drawRows(const Looks& wanted, int from, int to) {
+        for (int row = from; row <= to; ++row)
             drawRow(wanted, row);
+    }
+
+    // Draws the rows; where the screen ends in blanks an erase can make, one erase to the end of the
+    // screen instead of the rows' own, whichever is shorter.
+    void draw(const Looks& wanted, int rows) {
+        const TerminalCodes& c = codes();
+        if (c.clearToScreenEnd.empty() || rows < 1) {
+            drawRows(wanted, 1, rows);
+            return;
+        }
+        const Look& end = wanted[cellIndex(rows, kColumns)];
+        std::size_t tail = cellIndex(rows, kColumns) + 1;
+        if (end.blank && !end.reverse && (c.backColorErase || end.background == kDefaultColor)) {
+            while (tail > 0 && wanted[tail - 1] == end)
+                --tail;
+        }
+        std::size_t from = tail;
+        while (from <= cellIndex(rows, kColumns) && shown[from] == wanted[from])
+            ++from;
+        Painter plain = *this;
+        plain.drawRows(wanted, 1, rows);
+        if (from > cellIndex(rows, kColumns)) {
+            *this = std::move(plain);
+            return;
+        }
+        const int row = static_cast<int>(from / kColumns) + 1;
+        const int column = static_cast<int>(from % kColumns) + 1;
+        drawRows(wanted, 1, row - 1);
+        if (column > 1) drawCells(wanted, row, 1, column - 1);
+        moveTo(row, column);
+        setPen(end);
+        if (eraseDraws(end)) {
+            out += c.clearToScreenEnd;
+            for (std::size_t i = from; i <= cellIndex(rows, kColumns); ++i)
+                shown[i] = erased();
+        } else {
+            drawCells(wanted, row, column, kColumns);
+            drawRows(wanted, row + 1, rows);
+        }
+        if (plain.out.size() <= out.size()) *this = std::move(plain);
     }
 };
 
@@ -488,7 +532,7 @@ void FrameRenderer::render(const ScreenBuffer& screen, const CursorState& cursor
 
     Painter painter{this, m_state, m_shown, {}, terminalRows};
     if (m_shownValid) painter.draw(wanted, rows);
-    if (!m_shownValid || painter.out.size() > 200) {
+    if (!m_shownValid || painter.out.size() > m_codes.clearScreen.size()) {
         // Drawn on a cleared screen instead, in the background most blanks have.
         Painter fresh{this, m_state, m_shown, {}, terminalRows};
         Look blank;
@@ -541,11 +585,12 @@ void FrameRenderer::renderNotice(std::string_view text, std::string& out) {
 void FrameRenderer::finish(std::string& out) {
     if (m_state.lineDrawing) out += m_codes.exitLineDrawing;
     const Look& pen = m_state.pen;
-    const bool plain = m_state.penKnown && pen.foreground == kDefaultColor && pen.background == kDefaultColor &&
-                       !pen.bold && !pen.blink && !pen.reverse;
+    const bool plain = m_state.penKnown && pen.foreground == kDefaultColor &&
+                       pen.background == kDefaultColor && !pen.bold && !pen.blink && !pen.reverse;
     if (!plain) out += m_codes.resetAttributes;
     if (m_shapeSent != CursorShape::hidden) {
-        out += m_codes.resetCursorStyle.empty() ? expand(m_codes.setCursorStyle, 0) : m_codes.resetCursorStyle;
+        out +=
+            m_codes.resetCursorStyle.empty() ? expand(m_codes.setCursorStyle, 0) : m_codes.resetCursorStyle;
     }
     if (m_visibility != 1) out += m_codes.showCursor;
     if (m_codes.exitFullScreen.empty() && m_shownValid) {

@@ -65,7 +65,8 @@ public:
     };
 
 private:
-    static constexpr std::size_t kCells = static_cast<std::size_t>(ScreenBuffer::kRows) * ScreenBuffer::kColumns;
+    static constexpr std::size_t kCells =
+        static_cast<std::size_t>(ScreenBuffer::kRows) * ScreenBuffer::kColumns;
     using Looks = std::array<Look, kCells>;
     struct Painter;
 

@@ -144,7 +144,6 @@ struct NcursesTerminal::Impl {
 
     ~Impl() {
         if (renderer != nullptr && !hungUp) {
-            frame.clear();
             renderer->finish(frame);
             writeFrame();
         }
@@ -163,15 +162,13 @@ struct NcursesTerminal::Impl {
         frame.clear();
     }
 
+    // The bell goes out with the next frame, or before the next wait for a key.
     void ringBell() {
-        if (hungUp || bell.empty()) return;
-        frame = bell;
-        writeFrame();
+        if (!hungUp) frame += bell;
     }
 
     void paint() {
         if (hungUp || renderer == nullptr) return;
-        frame.clear();
         if (LINES < kMinimumRows || COLS < kMinimumColumns) {
             if (!noticeShown) {
                 renderer->renderNotice(kTooSmallNotice.substr(0, static_cast<std::size_t>(std::max(COLS, 0))),
@@ -385,6 +382,7 @@ std::optional<Key> NcursesTerminal::readInput(std::optional<std::chrono::millise
             return key;
         }
 
+        t.writeFrame();  // a bell rung since the last frame
         const int timeout = Impl::pollTimeout(deadline);
         if (deadline && timeout == 0 && SteadyClock::now() >= *deadline) return std::nullopt;
         pollfd fds[2] = {{t.inputFd, POLLIN, 0}, {t.signals->wakeFd(), POLLIN, 0}};

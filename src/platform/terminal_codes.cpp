@@ -55,6 +55,7 @@ TerminalCodes TerminalCodes::ofCurrentTerminal() {
     codes.cursorHome = stringCapability("home");
     codes.clearScreen = stringCapability("clear");
     codes.clearToLineEnd = stringCapability("el");
+    codes.clearToScreenEnd = stringCapability("ed");
     codes.eraseCharacters = stringCapability("ech");
     codes.resetAttributes = stringCapability("sgr0");
     codes.foreground = stringCapability("setaf");

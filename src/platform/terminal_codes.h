@@ -18,6 +18,7 @@ struct TerminalCodes {
     std::string cursorHome;         // home
     std::string clearScreen;        // clear: the whole screen, cursor home
     std::string clearToLineEnd;     // el
+    std::string clearToScreenEnd;   // ed
     std::string eraseCharacters;    // ech: n cells from the cursor, which stays
     std::string resetAttributes;    // sgr0
     std::string foreground;         // setaf: ANSI colour number

@@ -3,6 +3,7 @@
 #include "platform/ncurses_terminal.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -183,6 +184,33 @@ TEST(NcursesTerminal, KeysArriveAsKeyTextsAndWaitInTheQueue) {
         reportOf(*session),
         "k97 k98 k0,72 k0,80 k0,115 k0,116 k0,119 k0,117 k0,59 k0,134 k0,83 k27 k0,17 k132 k8 k13 k3 k26 "
         "k1|modes same");
+}
+
+TEST(NcursesTerminal, KeysTypedBeforeTheTerminalIsTakenOverAreReadInOrderWithTheirEnter) {
+    auto session = PtySession::run(
+        [] {
+            // The keys are typed on the cooked terminal, which turns Enter into a line feed.
+            pollfd typed{STDIN_FILENO, POLLIN, 0};
+            if (poll(&typed, 1, 20'000) != 1) return 4;
+            auto opened = NcursesTerminal::open();
+            if (!opened.terminal) return 3;
+            ScreenBuffer screen;
+            put(screen, 1, 1, "ready");
+            opened.terminal->present(screen, {});
+            std::string seen;
+            for (int i = 0; i < 4; ++i)
+                seen += (i ? " " : "") + describe(opened.terminal->readInput(std::nullopt));
+            opened.terminal.reset();
+            std::printf("@%s@\r\n", seen.c_str());
+            return 0;
+        },
+        {});
+    ASSERT_NE(session, nullptr);
+    session->send("a\xC3\xA4\r");
+    ASSERT_TRUE(session->waitForOutput("ready", kPatience)) << session->output();
+    session->send("q");
+    ASSERT_TRUE(session->waitForExit(kPatience));
+    EXPECT_EQ(reportOf(*session), "k97 k132 k13 k113");
 }
 
 TEST(NcursesTerminal, ControlKeysTheTerminalDescriptionNamesStayTheirCharacters) {

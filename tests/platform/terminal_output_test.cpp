@@ -86,8 +86,9 @@ std::string cursorDifference(const EmulatedTerminal& shown, const CursorState& c
     if (!shown.cursorVisible()) return "the cursor is hidden";
     const int column = std::min(cursor.column, ScreenBuffer::kColumns);
     if (shown.cursorRow() != cursor.row || shown.cursorColumn() != column)
-        return "the cursor is at " + std::to_string(shown.cursorRow()) + "," + std::to_string(shown.cursorColumn()) +
-               " instead of " + std::to_string(cursor.row) + "," + std::to_string(column);
+        return "the cursor is at " + std::to_string(shown.cursorRow()) + "," +
+               std::to_string(shown.cursorColumn()) + " instead of " + std::to_string(cursor.row) + "," +
+               std::to_string(column);
     return {};
 }
 
@@ -186,7 +187,8 @@ TEST(TerminalOutput, MixedColoursAndChangesShowAsTheModelSays) {
         EmulatedTerminal emulator(ScreenBuffer::kRows, ScreenBuffer::kColumns);
         for (std::size_t i = 0; i < screens.size(); ++i) {
             emulator.feed(frames[i]);
-            EXPECT_EQ(firstDifference(emulator, screens[i].screen, type.colors), "") << type.term << ", screen " << i;
+            EXPECT_EQ(firstDifference(emulator, screens[i].screen, type.colors), "")
+                << type.term << ", screen " << i;
             EXPECT_EQ(cursorDifference(emulator, screens[i].cursor), "") << type.term << ", screen " << i;
         }
     }
