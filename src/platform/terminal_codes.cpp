@@ -43,38 +43,33 @@ int numberCapability(const char* name) {
 }  // namespace
 
 TerminalCodes TerminalCodes::ofCurrentTerminal() {
+    struct Named {
+        const char* name;
+        std::string TerminalCodes::*code;
+    };
+    // clang-format off
+    static constexpr Named kStrings[] = {
+        {"cup", &TerminalCodes::cursorAddress},      {"hpa", &TerminalCodes::columnAddress},
+        {"vpa", &TerminalCodes::rowAddress},         {"cuf", &TerminalCodes::cursorRight},
+        {"cuf1", &TerminalCodes::cursorRightOne},    {"cub1", &TerminalCodes::cursorLeftOne},
+        {"cud1", &TerminalCodes::cursorDownOne},     {"cr", &TerminalCodes::carriageReturn},
+        {"home", &TerminalCodes::cursorHome},        {"clear", &TerminalCodes::clearScreen},
+        {"el", &TerminalCodes::clearToLineEnd},      {"ed", &TerminalCodes::clearToScreenEnd},
+        {"ech", &TerminalCodes::eraseCharacters},    {"sgr0", &TerminalCodes::resetAttributes},
+        {"setaf", &TerminalCodes::foreground},       {"setab", &TerminalCodes::background},
+        {"op", &TerminalCodes::originalColors},      {"bold", &TerminalCodes::bold},
+        {"blink", &TerminalCodes::blink},            {"rev", &TerminalCodes::reverse},
+        {"smacs", &TerminalCodes::enterLineDrawing}, {"rmacs", &TerminalCodes::exitLineDrawing},
+        {"enacs", &TerminalCodes::enableLineDrawing}, {"civis", &TerminalCodes::hideCursor},
+        {"cnorm", &TerminalCodes::showCursor},       {"cvvis", &TerminalCodes::veryVisibleCursor},
+        {"smcup", &TerminalCodes::enterFullScreen},  {"rmcup", &TerminalCodes::exitFullScreen},
+        {"Ss", &TerminalCodes::setCursorStyle},      {"Se", &TerminalCodes::resetCursorStyle},
+        {"bel", &TerminalCodes::bell},
+    };
+    // clang-format on
     TerminalCodes codes;
-    codes.cursorAddress = stringCapability("cup");
-    codes.columnAddress = stringCapability("hpa");
-    codes.rowAddress = stringCapability("vpa");
-    codes.cursorRight = stringCapability("cuf");
-    codes.cursorRightOne = stringCapability("cuf1");
-    codes.cursorLeftOne = stringCapability("cub1");
-    codes.cursorDownOne = stringCapability("cud1");
-    codes.carriageReturn = stringCapability("cr");
-    codes.cursorHome = stringCapability("home");
-    codes.clearScreen = stringCapability("clear");
-    codes.clearToLineEnd = stringCapability("el");
-    codes.clearToScreenEnd = stringCapability("ed");
-    codes.eraseCharacters = stringCapability("ech");
-    codes.resetAttributes = stringCapability("sgr0");
-    codes.foreground = stringCapability("setaf");
-    codes.background = stringCapability("setab");
-    codes.originalColors = stringCapability("op");
-    codes.bold = stringCapability("bold");
-    codes.blink = stringCapability("blink");
-    codes.reverse = stringCapability("rev");
-    codes.enterLineDrawing = stringCapability("smacs");
-    codes.exitLineDrawing = stringCapability("rmacs");
-    codes.enableLineDrawing = stringCapability("enacs");
-    codes.hideCursor = stringCapability("civis");
-    codes.showCursor = stringCapability("cnorm");
-    codes.veryVisibleCursor = stringCapability("cvvis");
-    codes.enterFullScreen = stringCapability("smcup");
-    codes.exitFullScreen = stringCapability("rmcup");
-    codes.setCursorStyle = stringCapability("Ss");
-    codes.resetCursorStyle = stringCapability("Se");
-    codes.bell = stringCapability("bel");
+    for (const Named& named : kStrings)
+        codes.*named.code = stringCapability(named.name);
     codes.backColorErase = flagCapability("bce");
     codes.autoMargins = flagCapability("am");
     codes.newlineGlitch = flagCapability("xenl");
