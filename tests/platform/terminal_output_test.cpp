@@ -97,6 +97,7 @@ std::string cursorDifference(const EmulatedTerminal& shown, const CursorState& c
 std::vector<Presentation> programScreens() {
     testing::TestApp app;
     // Each key is typed after the screen before it was shown.
+    app.terminal.barrier();
     for (const std::string_view key : {"c", "t", "r", "i", "p", "\033", "\r", "e"})
         app.terminal.type(key).barrier();
     app.run();
@@ -134,7 +135,7 @@ std::vector<std::string> framesOnTerminal(const std::vector<Presentation>& scree
 
 TEST(TerminalOutput, EveryScreenShowsAsTheModelSaysOnEveryTerminalType) {
     const std::vector<Presentation> screens = programScreens();
-    ASSERT_GE(screens.size(), 6u);
+    ASSERT_GE(screens.size(), 10u);
     for (const TerminalType& type : kTerminalTypes) {
         const std::vector<std::string> frames = framesOnTerminal(screens, type.term);
         ASSERT_EQ(frames.size(), screens.size() + 1) << type.term;
