@@ -1,14 +1,20 @@
-// The program on a real terminal: it runs on a pseudo-terminal of 80 columns with
-// TERM=xterm-256color, in a directory of its own with the printer going to a file, and is measured
-// from outside. Counted are the bytes of each frame it sends, the time from the start of the process
-// to its first frame and from a key to the screen that key leads to, the memory it holds, the CPU it
-// uses while it waits at the menu or in an entry, and how soon it ends when the terminal goes away.
-// Where the dialog program is installed, a four-item menu of it is measured the same way beside it;
-// without it those benchmarks are skipped.
+// The program on a real terminal: it runs on a pseudo-terminal of 80 columns (TERM=xterm-256color,
+// and side by side on xterm-256color, linux and screen-256color), in a directory of its own with the
+// printer going to a file, and is measured from outside. Counted are the bytes of each frame it
+// sends, the system calls each key costs (where strace is installed), the time from the start of the
+// process to its first frame and from a key to the screen that key leads to, the memory it holds, the
+// CPU it uses while it waits at the menu or in an entry, and how soon it ends when the terminal goes
+// away. Where whiptail or dialog is installed, a four-item menu of it is measured the same way beside
+// it; without them those benchmarks are skipped. The floor of each screen, the fewest bytes a simple
+// model of an ANSI terminal needs for it, is computed from the screens the program draws.
 //
-// The goals: the menu's first frame and its redraw at most 1.5 KB each, one echoed key at most 32
-// bytes, start to first frame at most 5 ms, a key to its screen at most 16 ms, at most 4 MB resident,
-// no CPU ticks while idle, and an end within 1 s of a hang-up.
+// The goals, on each of the three terminal types: the menu's first frame and the about box (with the
+// terminal's set-up) at most 650 bytes, the menu's redraw at most 600, the change-file screen at most
+// 200, the exit with its clear and the terminal's restoration at most 48; one echoed key at most 4
+// bytes and Esc clearing an entry at most 12; one write() per frame, at most 4 system calls for a key
+// that changes one cell and none of them for signal handlers or masks; start to first frame at most
+// 2 ms, a key to its screen at most 16 ms, at most 3 MB resident, no CPU ticks while idle, and an end
+// within 1 s of a hang-up.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
