@@ -1,15 +1,23 @@
-// The program on a real terminal: it runs on a pseudo-terminal of 80 columns with
-// TERM=xterm-256color, in a directory of its own with the printer going to a file, and is measured
-// from outside. Counted are the bytes of each frame it sends, the time from the start of the process
-// to its first frame and from a key to the screen that key leads to, the memory it holds, the CPU it
-// uses while it waits at the menu or in an entry, and how soon it ends when the terminal goes away.
-// Where the dialog program is installed, a four-item menu of it is measured the same way beside it;
-// without it those benchmarks are skipped.
+// The program on a real terminal: it runs on a pseudo-terminal of 80 columns (TERM=xterm-256color,
+// and side by side on xterm-256color, linux and screen-256color), in a directory of its own with the
+// printer going to a file, and is measured from outside. Counted are the bytes of each frame it
+// sends, the system calls each key costs (where strace is installed), the time from the start of the
+// process to its first frame and from a key to the screen that key leads to, the memory it holds, the
+// CPU it uses while it waits at the menu or in an entry, and how soon it ends when the terminal goes
+// away. Where whiptail or dialog is installed, a four-item menu of it is measured the same way beside
+// it; without them those benchmarks are skipped. The floor of each screen, the fewest bytes a simple
+// model of an ANSI terminal needs for it, is computed from the screens the program draws.
 //
-// The goals: the menu's first frame and its redraw at most 1.5 KB each, one echoed key at most 32
-// bytes, start to first frame at most 5 ms, a key to its screen at most 16 ms, at most 4 MB resident,
-// no CPU ticks while idle, and an end within 1 s of a hang-up.
+// The goals, on each of the three terminal types: the menu's first frame and the about box (with the
+// terminal's set-up) at most 650 bytes, the menu's redraw at most 600, the change-file screen at most
+// 200, the exit with its clear and the terminal's restoration at most 48; one echoed key at most 4
+// bytes and Esc clearing an entry at most 12; one write() per frame, at most 4 system calls for a key
+// that changes one cell and none of them for signal handlers or masks; start to first frame at most
+// 2 ms, a key to its screen at most 16 ms, at most 3 MB resident, no CPU ticks while idle, and an end
+// within 1 s of a hang-up.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -26,8 +34,10 @@
 #include <string_view>
 #include <vector>
 
+#include "console/code_page.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
+#include "support/test_app.h"
 
 namespace kofferix {
 namespace {
@@ -128,11 +138,12 @@ std::optional<double> residentKilobytes(int pid) {
 }
 
 // The terminal both programs get: 80 columns, a fixed terminal type and a UTF-8 locale.
-PtySession::Options terminalOptions(int rows, const testing::TempDir& dir) {
+PtySession::Options terminalOptions(int rows, const testing::TempDir& dir,
+                                    const char* term = "xterm-256color") {
     PtySession::Options options;
     options.rows = rows;
     options.columns = kColumns;
-    options.term = "xterm-256color";
+    options.term = term;
     options.workingDirectory = dir.path().string();
     options.environment = {"KOFFERIX_LPT1=lpt1.prn", "KOFFERIX_LPT2=lpt2.prn", "LC_ALL=C.UTF-8"};
     return options;
@@ -149,10 +160,10 @@ struct Run {
     Clock::time_point menuEnd;
 };
 
-std::unique_ptr<Run> startProgram(int rows) {
+std::unique_ptr<Run> startProgram(int rows, const char* term = "xterm-256color") {
     auto run = std::make_unique<Run>();
     run->started = Clock::now();
-    run->session = PtySession::spawn({KOFFERIX_BINARY}, terminalOptions(rows, run->dir));
+    run->session = PtySession::spawn({KOFFERIX_BINARY}, terminalOptions(rows, run->dir, term));
     if (!run->session || !awaitFrame(*run->session, 0, kAboutMarker)) return nullptr;
     run->aboutBytes = run->session->output().size();
     run->aboutEnd = run->session->lastOutputTime();
@@ -515,6 +526,394 @@ void dialogIdleAndHangUp(benchmark::State& state) {
     }
 }
 BENCHMARK(dialogIdleAndHangUp)->Iterations(1)->Unit(benchmark::kSecond);
+
+// ---- the three terminal types, the system calls, the peers and the floor --------------------------
+
+// The terminal types measured side by side: a terminal emulator, the Linux console, a multiplexer.
+constexpr std::array<const char*, 3> kTerminalTypes = {"xterm-256color", "linux", "screen-256color"};
+
+// The program on a free-standing path: `name` on the search path, or empty.
+std::string programOnPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path == nullptr ? "/usr/bin" : path);
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        std::error_code ignored;
+        if (!folder.empty() && std::filesystem::is_regular_file(candidate, ignored))
+            return candidate.string();
+    }
+    return {};
+}
+
+// Every frame of one visit on one terminal type: the about box (with the terminal's set-up), the
+// menu, the change-file screen, eight echoed keys, Esc clearing them, the menu redrawn and the exit.
+void programFramesOnTerminal(benchmark::State& state) {
+    const char* term = kTerminalTypes[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(term);
+    Averages figures;
+    for (auto _ : state) {
+        auto run = startProgram(25, term);
+        if (!run) {
+            state.SkipWithError("the program did not show its about box and menu");
+            break;
+        }
+        PtySession& session = *run->session;
+        figures.add("about_bytes", static_cast<double>(run->aboutBytes));
+        figures.add("menu_bytes", static_cast<double>(run->menuBytes));
+        const auto changeFile = pressKey(session, "c", kChangeFileMarker);
+        if (!changeFile) {
+            state.SkipWithError("the change-file screen did not come");
+            break;
+        }
+        figures.add("change_file_bytes", changeFile->bytes);
+        for (const std::string_view key : kTypedName) {
+            const auto echo = pressKey(session, key, {});
+            if (!echo) {
+                state.SkipWithError("a typed key was not echoed");
+                break;
+            }
+            figures.add("echo_bytes", echo->bytes);
+        }
+        if (state.error_occurred()) break;
+        const auto cleared = pressKey(session, "\033", {});
+        const auto back = cleared ? pressKey(session, "\r", kMenuMarker) : std::nullopt;
+        if (!back) {
+            state.SkipWithError("Esc or the way back to the menu failed");
+            break;
+        }
+        figures.add("esc_clear_bytes", cleared->bytes);
+        figures.add("menu_redraw_bytes", back->bytes);
+        const std::size_t beforeExit = session.output().size();
+        session.send("e");
+        if (!session.waitForExit(kTimeout)) {
+            state.SkipWithError("the program did not end on E");
+            break;
+        }
+        figures.add("exit_bytes", static_cast<double>(session.output().size() - beforeExit));
+    }
+    figures.report(state, {"echo_bytes"});
+}
+BENCHMARK(programFramesOnTerminal)
+    ->ArgName("term")
+    ->DenseRange(0, 2)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The system calls a process makes for one key, as strace sees them while attached for that key:
+// all of them, the write() calls among them, and the signal-handler and signal-mask calls.
+struct KeyCalls {
+    double calls = 0;
+    double writes = 0;
+    double signalCalls = 0;
+};
+
+std::optional<KeyCalls> systemCallsForKey(PtySession& session, const std::string& strace,
+                                          std::string_view key, std::string_view marker) {
+    const testing::TempDir dir;
+    const std::string log = (dir.path() / "calls.txt").string();
+    const std::vector<std::string> argv = {strace, "-p", std::to_string(session.pid()), "-o", log};
+    std::fflush(nullptr);
+    const pid_t tracer = fork();
+    if (tracer < 0) return std::nullopt;
+    if (tracer == 0) {
+        std::vector<char*> args;
+        for (const std::string& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        std::freopen("/dev/null", "w", stderr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    // Attached once the log shows the call the process waits in.
+    std::error_code missing;
+    for (int i = 0; i < 200 && std::filesystem::file_size(log, missing) == 0; ++i)
+        session.drain(10ms);
+    session.drain(100ms);
+    const bool changed = pressKey(session, key, marker).has_value();
+    session.drain(100ms);
+    kill(tracer, SIGINT);
+    int status = 0;
+    waitpid(tracer, &status, 0);
+    if (!changed) return std::nullopt;
+    std::ifstream in(log);
+    KeyCalls calls;
+    for (std::string line; std::getline(in, line);) {
+        // The call the process was waiting in when strace left is the wait for the next key.
+        if (line.find('(') == std::string::npos || line.find("<detached") != std::string::npos) continue;
+        if (line.rfind("+++", 0) == 0 || line.rfind("---", 0) == 0) continue;
+        ++calls.calls;
+        if (line.rfind("write(", 0) == 0 || line.rfind("writev(", 0) == 0) ++calls.writes;
+        if (line.rfind("rt_sig", 0) == 0) ++calls.signalCalls;
+    }
+    return calls;
+}
+
+// The system calls of a menu key (C, a whole new screen) and of an echoed key in the change-file
+// entry, on each terminal type. Skipped without strace.
+void programSystemCalls(benchmark::State& state) {
+    const char* term = kTerminalTypes[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(term);
+    const std::string strace = programOnPath("strace");
+    if (strace.empty()) {
+        state.SkipWithError("strace is not installed");
+        return;
+    }
+    Averages figures;
+    for (auto _ : state) {
+        auto run = startProgram(25, term);
+        if (!run) {
+            state.SkipWithError("the program did not show its menu");
+            break;
+        }
+        const auto menuKey = systemCallsForKey(*run->session, strace, "c", kChangeFileMarker);
+        const auto echo = menuKey ? systemCallsForKey(*run->session, strace, "t", {}) : std::nullopt;
+        if (!echo) {
+            state.SkipWithError("strace could not follow the program");
+            break;
+        }
+        figures.add("menu_key_calls", menuKey->calls);
+        figures.add("menu_key_writes", menuKey->writes);
+        figures.add("menu_key_signal_calls", menuKey->signalCalls);
+        figures.add("echo_calls", echo->calls);
+        figures.add("echo_writes", echo->writes);
+        figures.add("echo_signal_calls", echo->signalCalls);
+    }
+    figures.report(state);
+}
+BENCHMARK(programSystemCalls)
+    ->ArgName("term")
+    ->DenseRange(0, 2)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+// The peers' menus on each terminal type: whiptail (peer 0) and dialog (peer 1), each skipped when it
+// is not installed: the first frame, a letter key moving the highlight, its system calls, the exit.
+void peerMenuOnTerminal(benchmark::State& state) {
+    const char* name = state.range(0) == 0 ? "whiptail" : "dialog";
+    const char* term = kTerminalTypes[static_cast<std::size_t>(state.range(1))];
+    state.SetLabel(std::string(name) + " " + term);
+    const std::string program = programOnPath(name);
+    if (program.empty()) {
+        state.SkipWithError("the program is not installed");
+        return;
+    }
+    const std::string strace = programOnPath("strace");
+    Averages figures;
+    for (auto _ : state) {
+        testing::TempDir dir;
+        auto session = PtySession::spawn(dialogMenu(program), terminalOptions(25, dir, term));
+        if (!session || !awaitFrame(*session, 0, kDialogMarker)) {
+            state.SkipWithError("the menu did not show");
+            break;
+        }
+        figures.add("menu_bytes", static_cast<double>(session->output().size()));
+        const auto moved = pressKey(*session, "C", {});
+        if (!moved) {
+            state.SkipWithError("a letter key did not move the highlight");
+            break;
+        }
+        figures.add("key_bytes", moved->bytes);
+        if (!strace.empty()) {
+            if (const auto calls = systemCallsForKey(*session, strace, "P", {})) {
+                figures.add("key_calls", calls->calls);
+                figures.add("key_writes", calls->writes);
+            }
+        }
+        const std::size_t beforeExit = session->output().size();
+        session->send("\r");
+        if (!session->waitForExit(kTimeout)) {
+            state.SkipWithError("the menu did not end on Enter");
+            break;
+        }
+        figures.add("exit_bytes", static_cast<double>(session->output().size() - beforeExit));
+    }
+    figures.report(state);
+}
+BENCHMARK(peerMenuOnTerminal)
+    ->ArgNames({"peer", "term"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Keys echoed by whiptail's input box, a one-line entry like the change-file screen's.
+void whiptailEcho(benchmark::State& state) {
+    const std::string program = programOnPath("whiptail");
+    if (program.empty()) {
+        state.SkipWithError("whiptail is not installed");
+        return;
+    }
+    Averages figures;
+    for (auto _ : state) {
+        testing::TempDir dir;
+        auto session = PtySession::spawn({program, "--inputbox", std::string(kChangeFileMarker), "8", "50"},
+                                         terminalOptions(25, dir));
+        if (!session || !awaitFrame(*session, 0, kChangeFileMarker)) {
+            state.SkipWithError("whiptail did not show its input box");
+            break;
+        }
+        for (const std::string_view key : kTypedName) {
+            const auto echo = pressKey(*session, key, {});
+            if (!echo) {
+                state.SkipWithError("a typed key was not echoed");
+                break;
+            }
+            figures.add("echo_bytes", echo->bytes);
+        }
+        if (state.error_occurred()) break;
+    }
+    figures.report(state, {"echo_bytes"});
+}
+BENCHMARK(whiptailEcho)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// ---- the floor: the fewest bytes that draw a screen ------------------------------------------------
+
+// The ANSI colour number of each palette colour.
+constexpr std::array<int, 16> kAnsiOfPalette = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+std::size_t digitsOf(int number) {
+    return std::to_string(number).size();
+}
+
+// The fewest bytes that turn `before` (empty: a screen just cleared in light grey on black), with the
+// cursor at `from`, into `after` with the cursor shown as `cursor`, on an ANSI terminal with 16
+// colours and back-colour erase: the glyph of every cell that changes in UTF-8, the shortest cursor
+// move to each run of them (a column move, the next line's start, or an address), a colour change
+// where the colour differs from the last one sent (one sequence for foreground and background; the
+// first one is free), one erase to the end of the screen for the changed blanks after the last text,
+// and the cursor's own move. A frame that changes most cells may clear the screen first instead.
+double floorBytes(const ScreenBuffer* before, const CursorState& from, const ScreenBuffer& after,
+                  const CursorState& cursor) {
+    auto blank = [](const Cell& cell) { return glyphOf(cell.code) == U' '; };
+    auto looksSame = [&](const Cell& a, const Cell& b) {
+        if (glyphOf(a.code) != glyphOf(b.code) || ((a.attr >> 4) & 7) != ((b.attr >> 4) & 7)) return false;
+        return blank(a) || (a.attr & 0x8F) == (b.attr & 0x8F);
+    };
+    const Cell cleared{' ', 0x07};
+    double bytes = before == nullptr ? 7 : 0;  // ESC [ H ESC [ 2 J
+    int row = before == nullptr ? 1 : (from.shape == CursorShape::hidden ? 0 : from.row);
+    int column = before == nullptr ? 1 : from.column;
+    int foreground = before == nullptr ? 7 : -1;
+    int background = before == nullptr ? 0 : -1;
+    auto moveTo = [&](int r, int c) {
+        if (r == row && c == column) return;
+        std::size_t cost = 4 + digitsOf(r) + digitsOf(c);  // ESC [ r ; c H
+        const std::size_t toColumn = 3 + digitsOf(c);      // ESC [ c G
+        if (r == row) {
+            cost = std::min(cost, toColumn);
+            if (c > column) cost = std::min(cost, 3 + digitsOf(c - column));  // ESC [ n C
+            bool blanksBetween = c > column && column > 0;
+            for (int k = column; k < c && blanksBetween; ++k)
+                blanksBetween =
+                    blank(after.at(r, k)) && kAnsiOfPalette[(after.at(r, k).attr >> 4) & 7] == background;
+            if (blanksBetween) cost = std::min(cost, static_cast<std::size_t>(c - column));  // written again
+            if (c < column && column - c <= 2) cost = static_cast<std::size_t>(column - c);  // backspaces
+            if (c == 1) cost = 1;                                                            // CR
+        } else if (row > 0 && r > row && r - row <= 3) {
+            const auto down = static_cast<std::size_t>(r - row);  // line feeds
+            cost = std::min(
+                cost, down + (c == column ? 0 : std::min(toColumn, c == 1 ? std::size_t{1} : toColumn)));
+        }
+        bytes += static_cast<double>(cost);
+        row = r;
+        column = c;
+    };
+    auto colour = [&](int fg, int bg) {
+        const bool fgChanges = fg >= 0 && foreground >= 0 && fg != foreground;
+        const bool bgChanges = background >= 0 && bg != background;
+        if (fgChanges && bgChanges)
+            bytes += 8;
+        else if (fgChanges || bgChanges)
+            bytes += 5;
+        if (fg >= 0) foreground = fg;
+        background = bg;
+    };
+    auto changed = [&](int r, int c) {
+        const Cell& was = before == nullptr ? cleared : before->at(r, c);
+        return !looksSame(was, after.at(r, c));
+    };
+    int tail = ScreenBuffer::kRows * ScreenBuffer::kColumns;  // cells from here on are cleared blanks
+    while (tail > 0 && looksSame(after.at(1 + (tail - 1) / ScreenBuffer::kColumns,
+                                          1 + (tail - 1) % ScreenBuffer::kColumns),
+                                 cleared))
+        --tail;
+    bool erased = false;
+    int rowErased = 0;
+    for (int index = 0; index < ScreenBuffer::kRows * ScreenBuffer::kColumns; ++index) {
+        const int r = 1 + index / ScreenBuffer::kColumns;
+        const int c = 1 + index % ScreenBuffer::kColumns;
+        if (!changed(r, c) || rowErased == r) continue;
+        // Changed blanks from here to the row's end: one erase to the line's end (ESC [ K).
+        bool lineTail = index < tail;
+        int changedBlanks = 0;
+        for (int k = c; k <= ScreenBuffer::kColumns && lineTail; ++k) {
+            lineTail = looksSame(after.at(r, k), cleared);
+            changedBlanks += changed(r, k) ? 1 : 0;
+        }
+        if (lineTail && changedBlanks > 3) {
+            moveTo(r, c);
+            colour(-1, 0);
+            bytes += 3;
+            rowErased = r;
+            continue;
+        }
+        if (index >= tail) {
+            if (!erased) {
+                moveTo(r, c);
+                colour(-1, 0);
+                bytes += 3;  // ESC [ J
+                erased = true;
+            }
+            continue;
+        }
+        const Cell& cell = after.at(r, c);
+        moveTo(r, c);
+        colour(blank(cell) ? -1 : kAnsiOfPalette[cell.attr & 15], kAnsiOfPalette[(cell.attr >> 4) & 7]);
+        bytes += static_cast<double>(utf8Of(cell.code).size());
+        ++column;
+    }
+    if (cursor.shape != CursorShape::hidden)
+        moveTo(cursor.row, std::min(cursor.column, ScreenBuffer::kColumns));
+    if (before != nullptr) bytes = std::min(bytes, floorBytes(nullptr, from, after, cursor));
+    return bytes;
+}
+
+// The floor of each screen of the visit that programFramesOnTerminal measures, from the screens the
+// program draws on the headless terminal.
+void screenFloors(benchmark::State& state) {
+    for (auto _ : state) {
+        testing::TestApp app;
+        app.terminal.barrier();  // the menu is shown before the first key
+        for (const std::string_view key : {"c", "t", "r", "i", "p", ".", "d", "a", "t", "\033", "\r", "e"})
+            app.terminal.type(key).barrier();
+        app.run();
+        std::vector<testing::FakeTerminal::Presentation> screens;
+        for (const auto& shown : app.terminal.presentations())
+            if (screens.empty() || !(screens.back().screen == shown.screen) ||
+                !(screens.back().cursor == shown.cursor))
+                screens.push_back(shown);
+        // about, menu, change-file, eight echoes, cleared entry, menu, exit
+        if (screens.size() < 14) {
+            state.SkipWithError(("the visit showed " + std::to_string(screens.size()) + " screens").c_str());
+            break;
+        }
+        const std::size_t last = screens.size() - 1;
+        auto floorOf = [&](std::size_t i) {
+            return floorBytes(&screens[i - 1].screen, screens[i - 1].cursor, screens[i].screen,
+                              screens[i].cursor);
+        };
+        state.counters["about_floor"] = floorBytes(nullptr, {}, screens[0].screen, screens[0].cursor);
+        state.counters["menu_floor"] = floorOf(1);
+        state.counters["change_file_floor"] = floorOf(2);
+        double echo = 0;
+        for (std::size_t i = 3; i < 11; ++i)
+            echo = std::max(echo, floorOf(i));
+        state.counters["echo_floor"] = echo;
+        state.counters["esc_clear_floor"] = floorOf(11);
+        state.counters["menu_redraw_floor"] = floorOf(last - 1);
+        state.counters["exit_floor"] = floorOf(last);
+    }
+}
+BENCHMARK(screenFloors)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kofferix

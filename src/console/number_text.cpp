@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -45,9 +46,10 @@ int scientificExponent(const char* text, const char* end) {
 Rounded roundExactly(double magnitude) {
     constexpr int kExactPrecision = 120;
     std::array<char, kExactPrecision + 16> text{};
-    const char* end = std::to_chars(text.data(), text.data() + text.size(), magnitude,
-                                    std::chars_format::scientific, kExactPrecision)
-                          .ptr;
+    // printf's conversion, as the standard defines to_chars with a precision, without the tables
+    // that the library's own takes (a tenth of the program's size): the digits are exact either way.
+    const int length = std::snprintf(text.data(), text.size(), "%.*e", kExactPrecision, magnitude);
+    const char* end = text.data() + length;
     // text: digit 1 at [0], the point at [1], digit k (k >= 2) at [k].
     std::uint32_t digits = static_cast<std::uint32_t>(text[0] - '0');
     for (int k = 2; k <= kSignificantDigits; ++k) {
@@ -428,9 +430,8 @@ std::string formatUsing(std::string_view format, double value) {
     if (whole == 0) {
         *fieldEndPtr++ = '0';
     } else {
-        fieldEndPtr = std::to_chars(fieldText.data(), fieldText.data() + fieldText.size(), whole,
-                                    std::chars_format::fixed, 0)
-                          .ptr;
+        // A whole number: printf's digits are exact.
+        fieldEndPtr += std::snprintf(fieldText.data(), fieldText.size(), "%.0f", whole);
     }
     const auto fieldLength = static_cast<std::size_t>(fieldEndPtr - fieldText.data());
 

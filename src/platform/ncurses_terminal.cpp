@@ -1,6 +1,7 @@
-// The curses session: painting the screen model, reading and decoding keys, resizing.
+// The terminal session: painting the screen model, reading and decoding keys, resizing.
 // Kept as one file past the usual size: the session's set-up, painting and input share the one
-// curses screen and its state, which no other file may touch.
+// curses screen and its state, which no other file may touch. Curses reads and decodes the keys;
+// its own output goes nowhere, as the frames are built by the renderer and written here.
 #include "platform/ncurses_terminal.h"
 
 #include <errno.h>
@@ -26,9 +27,11 @@
 #include "platform/color_map.h"
 #include "platform/curses_api.h"
 #include "platform/cursor_color.h"
+#include "platform/frame_renderer.h"
 #include "platform/glyph_table.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_charset.h"
+#include "platform/terminal_codes.h"
 #include "platform/terminal_signals.h"
 #include "platform/write_all.h"
 
@@ -46,9 +49,8 @@ constexpr int kEmptyWakeupLimit = 16;
 // Key codes for modified keys the terminal description lacks; curses keeps codes below 65536.
 constexpr int kFirstOwnKeyCode = 0x6000;
 
-// Cursor styles for terminals that can set them: steady underline and steady block.
-constexpr int kUnderlineStyle = 4;
-constexpr int kBlockStyle = 2;
+// The most keys typed before the set-up that are kept: what curses can take back into its queue.
+constexpr std::size_t kTypedAheadLimit = 128;
 
 // The string capability `name`, or the empty text when the terminal has none.
 std::string capability(const char* name) {
@@ -91,22 +93,54 @@ std::vector<std::pair<int, std::uint8_t>> bindModifiedKeys() {
 
 }  // namespace
 
+// The terminal's modes while the program runs: every key as it is typed, nothing echoed, no signal
+// keys, carriage return and line feed as they are, in and out.
+termios programModes(termios modes) {
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
+    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    return modes;
+}
+
+// The keys typed before the terminal was taken over, as the program reads them: the cooked
+// terminal turned each Enter into a line feed, which is an Enter again here.
+std::string takeTypedAhead(int inputFd) {
+    int queued = 0;
+    if (ioctl(inputFd, FIONREAD, &queued) != 0 || queued <= 0) return {};
+    std::string keys(std::min(static_cast<std::size_t>(queued), kTypedAheadLimit), '\0');
+    const ssize_t got = read(inputFd, keys.data(), keys.size());
+    keys.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    std::replace(keys.begin(), keys.end(), '\n', '\r');
+    return keys;
+}
+
 struct NcursesTerminal::Impl {
     int inputFd = STDIN_FILENO;
     int outputFd = STDOUT_FILENO;
     termios saved{};
+    bool modesTaken = false;
     std::unique_ptr<TerminalSignals> signals;
+    bool signalsWaiting = true;  // the signal pipe may hold something to take
     struct sigaction oldStop {};
     SCREEN* screen = nullptr;
-    ColorMode colorMode = ColorMode::none;
+    std::FILE* cursesOutput = nullptr;  // where curses writes: nowhere
+    std::unique_ptr<FrameRenderer> renderer;
+    std::string frame;  // the bytes of the frame being built, written at once
+    std::string bell;
     KeyDecoder decoder;
     // The terminal's character set and the bytes of every glyph in it (see terminal_charset.h).
     TerminalCharset charset;
     GlyphTable glyphs;
-    bool localeHasCharset = false;  // the C library's locale is of that set, one byte a character
     // The cursor's colour while an entry waits, where the terminal can set it.
     CursorColor cursorColor;
     std::optional<int> cursorColorSent;  // the palette colour the cursor has; empty: the terminal's own
+    ColorMode colorMode = ColorMode::none;
+    // Whether curses may hold input it has read but not yet given out, so that it is asked before
+    // waiting on the terminal; bytes that can begin a key sequence make it read ahead.
+    bool cursesMayHoldInput = true;
+    std::array<bool, 128> beginsSequence{};
 
     std::deque<Key> keys;  // decoded and not yet read
     int pendingBreaks = 0;
@@ -116,139 +150,60 @@ struct NcursesTerminal::Impl {
     ScreenBuffer model;
     CursorState cursor;
     bool hasModel = false;
-    ScreenBuffer shown;  // what the curses screen holds, valid when shownValid
-    bool shownValid = false;
     bool noticeShown = false;
 
-    int visibility = -1;
-    std::string underlineShape;
-    std::string blockShape;
-    std::string shapeReset;
-    CursorShape shapeSent = CursorShape::hidden;
-    std::string numericKeypad;  // sent once, after the first frame has taken the library's set-up out
-
     ~Impl() {
+        if (renderer != nullptr && !hungUp) {
+            if (cursorColorSent) frame += cursorColor.reset();
+            renderer->finish(frame);
+            writeFrame();
+        }
         if (screen != nullptr) {
             endwin();
-            if (shapeSent != CursorShape::hidden) writeDirect(shapeReset);
-            if (cursorColorSent) writeDirect(cursorColor.reset());
             delscreen(screen);
         }
-        tcsetattr(inputFd, TCSANOW, &saved);
+        if (cursesOutput != nullptr) std::fclose(cursesOutput);
+        if (modesTaken) tcsetattr(inputFd, TCSANOW, &saved);
         if (signals != nullptr) sigaction(SIGTSTP, &oldStop, nullptr);
     }
 
-    // Writes `bytes` straight to the terminal, after what curses has already sent.
-    void writeDirect(std::string_view bytes) const { static_cast<void>(writeAll(::write, outputFd, bytes)); }
-
-    void setVisibility(int wanted) {
-        if (wanted == visibility) return;
-        curs_set(wanted);
-        visibility = wanted;
+    // Writes the frame built so far to the terminal in one go.
+    void writeFrame() {
+        if (!frame.empty()) static_cast<void>(writeAll(::write, outputFd, frame));
+        frame.clear();
     }
 
-    void putCell(int row, int column, const Cell& cell) {
-        const CellStyle style = cellStyleOf(cell.attr, colorMode);
-        attr_t attrs = A_NORMAL;
-        if (style.bold) attrs |= A_BOLD;
-        if (style.blink) attrs |= A_BLINK;
-        if (style.reverse) attrs |= A_REVERSE;
-        if (!charset.utf8) {
-            // A set other than UTF-8: the glyph table's byte, in the line-drawing set where it says so.
-            // The library encodes a byte past ASCII only through a locale of the set; without one the
-            // cell shows its ASCII look-alike.
-            const GlyphBytes& glyph = glyphs[cell.code];
-            const auto byte = static_cast<unsigned char>(glyph.bytes.front());
-            if (byte >= 0x80 && localeHasCharset) {
-                const wchar_t text[2] = {static_cast<wchar_t>(glyphOf(cell.code)), L'\0'};
-                cchar_t wide{};
-                setcchar(&wide, text, attrs, style.pair, nullptr);
-                mvwadd_wch(stdscr, row - 1, column - 1, &wide);
-                return;
-            }
-            chtype character =
-                (byte >= 0x80 ? static_cast<unsigned char>(asciiLookAlikeOf(cell.code)) : byte) | attrs |
-                static_cast<chtype>(COLOR_PAIR(style.pair));
-            if (glyph.lineDrawing) character |= A_ALTCHARSET;
-            mvwaddch(stdscr, row - 1, column - 1, character);
-            return;
-        }
-        const wchar_t text[2] = {static_cast<wchar_t>(glyphOf(cell.code)), L'\0'};
-        cchar_t wide{};
-        setcchar(&wide, text, attrs, style.pair, nullptr);
-        mvwadd_wch(stdscr, row - 1, column - 1, &wide);
-    }
-
-    // Shows the cursor in its shape once the frame is out: a style sequence where the terminal has
-    // one, else the library's "very visible" cursor for the block.
-    void showCursor() {
-        if (!underlineShape.empty()) {
-            if (cursor.shape != shapeSent)
-                writeDirect(cursor.shape == CursorShape::halfBlock ? blockShape : underlineShape);
-            shapeSent = cursor.shape;
-            setVisibility(1);
-        } else {
-            setVisibility(cursor.shape == CursorShape::halfBlock ? 2 : 1);
-        }
-    }
-
-    // Shows the cursor in the colour of the text typed at it while it is `visible`, and in the terminal's
-    // own colour otherwise; sends only a change.
+    // Shows the cursor in the colour of the text typed at it while it is `visible`, and in the
+    // terminal's own colour otherwise; sends only a change, with the frame.
     void showCursorColor(bool visible) {
         if (!cursorColor.available()) return;
         std::optional<int> wanted;
         if (visible && colorMode != ColorMode::none) wanted = cursor.attr & 0x0F;
         if (wanted == cursorColorSent) return;
-        writeDirect(wanted ? cursorColor.set(*wanted) : cursorColor.reset());
+        frame += wanted ? cursorColor.set(*wanted) : cursorColor.reset();
         cursorColorSent = wanted;
     }
 
-    // Ends a frame: the library's output goes out, then what is written straight behind it.
-    void update() {
-        doupdate();
-        if (!numericKeypad.empty()) {
-            writeDirect(numericKeypad);
-            numericKeypad.clear();
-        }
+    // The bell goes out with the next frame, or before the next wait for a key.
+    void ringBell() {
+        if (!hungUp) frame += bell;
     }
 
     void paint() {
-        if (hungUp) return;
+        if (hungUp || renderer == nullptr) return;
         if (LINES < kMinimumRows || COLS < kMinimumColumns) {
             if (!noticeShown) {
-                werase(stdscr);
-                mvwaddnstr(stdscr, 0, 0, kTooSmallNotice.data(),
-                           std::min(COLS, static_cast<int>(kTooSmallNotice.size())));
+                renderer->renderNotice(kTooSmallNotice.substr(0, static_cast<std::size_t>(std::max(COLS, 0))),
+                                       frame);
                 noticeShown = true;
-                shownValid = false;
             }
-            setVisibility(0);
-            wnoutrefresh(stdscr);
-            update();
+            writeFrame();
             return;
         }
-        if (noticeShown) {
-            werase(stdscr);
-            noticeShown = false;
-            shownValid = false;
-        }
-        const bool hide = cursor.shape == CursorShape::hidden || cursor.row > LINES;
-        if (hide) setVisibility(0);
-        if (hasModel) {
-            const int rows = std::min(ScreenBuffer::kRows, LINES);
-            for (int row = 1; row <= rows; ++row)
-                for (int column = 1; column <= ScreenBuffer::kColumns; ++column) {
-                    const Cell& cell = model.at(row, column);
-                    if (!shownValid || !(shown.at(row, column) == cell)) putCell(row, column, cell);
-                }
-            shown = model;
-            shownValid = true;
-        }
-        if (!hide) wmove(stdscr, cursor.row - 1, std::clamp(cursor.column, 1, ScreenBuffer::kColumns) - 1);
-        wnoutrefresh(stdscr);
-        update();
-        if (!hide) showCursor();
-        showCursorColor(!hide);
+        noticeShown = false;
+        if (hasModel) renderer->render(model, cursor, std::min(ScreenBuffer::kRows, LINES), LINES, frame);
+        showCursorColor(cursor.shape != CursorShape::hidden && cursor.row <= LINES);
+        writeFrame();
     }
 
     // Whether the window size differs from the one curses works with; takes the new size if so.
@@ -257,19 +212,20 @@ struct NcursesTerminal::Impl {
         if (ioctl(outputFd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
         if (size.ws_row == LINES && size.ws_col == COLS) return false;
         resize_term(size.ws_row, size.ws_col);  // unlike resizeterm, queues no KEY_RESIZE of its own
+        wnoutrefresh(stdscr);                   // nothing for curses to draw before the next key
         return true;
     }
 
     void resize() {
         takeWindowSize();
-        wclear(stdscr);  // the terminal may have reflowed its contents: draw everything afresh
-        shownValid = false;
+        if (renderer != nullptr) renderer->forget();  // the terminal may have reflowed: draw afresh
         noticeShown = false;
         paint();
     }
 
     void takeSignals() {
-        if (signals == nullptr) return;
+        if (signals == nullptr || !signalsWaiting) return;
+        signalsWaiting = false;
         bool resized = false;
         for (const SignalEvent event : signals->take()) {
             switch (event) {
@@ -294,7 +250,7 @@ struct NcursesTerminal::Impl {
     void dropKeysWhilePaused() {
         if (!paused() || hungUp) return;
         for (std::size_t i = 0; i < keys.size(); ++i)
-            ::beep();
+            ringBell();
         keys.clear();
     }
 
@@ -306,7 +262,7 @@ struct NcursesTerminal::Impl {
             else
                 refused = true;
         }
-        if (refused && !hungUp) ::beep();
+        if (refused) ringBell();
         dropKeysWhilePaused();
     }
 
@@ -326,18 +282,25 @@ struct NcursesTerminal::Impl {
     }
 
     // Decodes what curses can read without waiting, up to the first complete key; returns whether
-    // anything at all was read.
-    bool readAvailable() {
+    // anything at all was read. With `inputWaiting` (the terminal said so), the first read goes
+    // straight to the terminal instead of asking it again.
+    bool readAvailable(bool inputWaiting = false) {
         bool readSomething = false;
         for (;;) {
             wint_t character = 0;
             auto kind = CursesInput::Kind::character;
+            if (inputWaiting) wtimeout(stdscr, -1);
             const int status = readUnit(character, kind);
+            if (inputWaiting) nodelay(stdscr, TRUE);
+            inputWaiting = false;
             if (status == ERR) {
+                cursesMayHoldInput = false;
                 deliver(decoder.idle());
                 return readSomething;
             }
             readSomething = true;
+            cursesMayHoldInput =
+                status == KEY_CODE_YES || character >= beginsSequence.size() || beginsSequence[character];
             if (status == KEY_CODE_YES && character == KEY_RESIZE) {
                 if (takeWindowSize()) resize();
                 continue;
@@ -369,6 +332,11 @@ NcursesTerminal::Opened NcursesTerminal::open() {
     auto impl = std::make_unique<Impl>();
     if (tcgetattr(impl->inputFd, &impl->saved) != 0)
         return {nullptr, "kofferix: cannot read the terminal's settings"};
+    // The input mode is taken over first, so that keys typed from now on are neither echoed nor
+    // turned into other keys; those typed before are kept, to be read first.
+    const termios modes = programModes(impl->saved);
+    impl->modesTaken = tcsetattr(impl->inputFd, TCSANOW, &modes) == 0;
+    const std::string typedAhead = takeTypedAhead(impl->inputFd);
 
     // Our handlers go in first: curses then leaves SIGINT, SIGTERM and SIGWINCH to us.
     impl->signals = std::make_unique<TerminalSignals>(impl->inputFd, impl->outputFd, impl->saved);
@@ -382,72 +350,70 @@ NcursesTerminal::Opened NcursesTerminal::open() {
     CharsetChoice choice = chooseTerminalCharset(impl->inputFd, impl->outputFd);
     if (!choice.error.empty()) return {nullptr, choice.error};
     impl->charset = std::move(choice.charset);
+    // Curses only reads: UTF-8 characters for a UTF-8 terminal, single bytes for any other set,
+    // which the key decoder takes in that set. The renderer writes the glyph table's bytes.
     if (impl->charset.utf8) {
         useUtf8Characters();
-    } else if (impl->charset.name == nl_langinfo(CODESET) && MB_CUR_MAX == 1) {
-        impl->localeHasCharset = true;  // the library can write the set's own characters
-    } else {
-        std::setlocale(LC_CTYPE, "C");  // single bytes in and out; the glyph table decides them
+    } else if (impl->charset.name != nl_langinfo(CODESET) || MB_CUR_MAX != 1) {
+        std::setlocale(LC_CTYPE, "C");
     }
 
     use_env(FALSE);  // the size comes from the terminal itself, never from LINES and COLUMNS
     use_tioctl(TRUE);
-    impl->screen = newterm(nullptr, stdout, stdin);
+    // Curses decodes the keys; what it would write (its set-up, the keypad's application mode, in
+    // which the keypad's digits, point and Enter would arrive as escape sequences) goes nowhere.
+    impl->cursesOutput = std::fopen("/dev/null", "we");
+    if (impl->cursesOutput == nullptr) return {nullptr, "kofferix: cannot open /dev/null"};
+    impl->screen = newterm(nullptr, impl->cursesOutput, stdin);
     if (impl->screen == nullptr)
         return {nullptr, std::string("kofferix: unknown terminal type \"") + term + "\""};
     set_term(impl->screen);
-    if (capability("cup").empty()) {
+    TerminalCodes codes = TerminalCodes::ofCurrentTerminal();
+    if (codes.cursorAddress.empty()) {
         // Without cursor addressing every frame would land wherever the last one ended.
         return {nullptr, std::string("kofferix: the terminal type \"") + term + "\" cannot place the cursor"};
     }
     // The glyphs in the terminal's set; its line-drawing characters only where it can switch to them.
     impl->glyphs = glyphTableFor(impl->charset.name, capability("smacs").empty() ? "" : capability("acsc"));
-    if (!impl->charset.utf8) {
-        use_legacy_coding(2);  // every byte the table gives is written as it is
-    }
 
     raw();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
-    // The keypad stays numeric: in application mode its digits, point and Enter would arrive as
-    // escape sequences, which no entry takes.
-    if (capability("smkx").find("\033=") != std::string::npos) impl->numericKeypad = "\033>";
+    // All eight bits of every byte typed: curses would judge that from its output's modes, and its
+    // output is not the terminal.
+    meta(stdscr, TRUE);
     nodelay(stdscr, TRUE);
-    scrollok(stdscr, FALSE);
     set_escdelay(kEscapeDelayMs);
-    impl->setVisibility(0);
-
-    if (has_colors()) {
-        start_color();
-        impl->colorMode = colorModeFor(COLORS, COLOR_PAIRS);
-        if (impl->colorMode == ColorMode::sixteen) {
-            use_default_colors();  // pair 0 stays the terminal's own colours; see kLightGreyOnBlackPair
-        } else {
-            assume_default_colors(COLOR_WHITE, COLOR_BLACK);  // pair 0 is light grey on black
-        }
-        for (int pair = 1; pair < pairCountOf(impl->colorMode); ++pair) {
-            const PairColors colors = colorsOfPair(static_cast<short>(pair));
-            init_pair(static_cast<short>(pair), colors.foreground, colors.background);
-        }
+    impl->takeWindowSize();
+    wnoutrefresh(stdscr);  // nothing for curses to draw when it reads a key
+    for (auto key = typedAhead.rbegin(); key != typedAhead.rend(); ++key)
+        ungetch(static_cast<unsigned char>(*key));  // taken back in reverse: the first comes out first
+    for (int byte = 0; byte < static_cast<int>(impl->beginsSequence.size()); ++byte) {
+        const char text[2] = {static_cast<char>(byte), '\0'};
+        impl->beginsSequence[static_cast<std::size_t>(byte)] = byte == 0 || key_defined(text) != 0;
     }
     {
         KeyDecoder decoder(bindModifiedKeys());
         if (!impl->charset.utf8) decoder.useCharset(CharsetDecoder(impl->charset.name));
         impl->decoder = std::move(decoder);
     }
-    impl->cursorColor = CursorColor(capability("Cs"), capability("Cr"));
 
-    const std::string setStyle = capability("Ss");
-    if (!setStyle.empty()) {
-        impl->underlineShape = tiparm(setStyle.c_str(), kUnderlineStyle);
-        impl->blockShape = tiparm(setStyle.c_str(), kBlockStyle);
-        impl->shapeReset = capability("Se");
-        if (impl->shapeReset.empty()) impl->shapeReset = tiparm(setStyle.c_str(), 0);
-    }
-    impl->signals->setCrashReset(capability("sgr0") + capability("cnorm") + capability("rmkx") +
-                                 capability("rmcup") + impl->shapeReset + impl->cursorColor.reset());
+    const ColorMode colorMode =
+        codes.foreground.empty() ? ColorMode::none : colorModeFor(codes.colors, codes.pairs);
+    impl->bell = codes.bell;
+    impl->colorMode = colorMode;
+    impl->cursorColor = CursorColor(capability("Cs"), capability("Cr"));
+    std::string crashReset =
+        codes.resetAttributes + codes.showCursor + codes.exitFullScreen + impl->cursorColor.reset();
+    if (!codes.setCursorStyle.empty())
+        crashReset +=
+            codes.resetCursorStyle.empty() ? expand(codes.setCursorStyle, 0) : codes.resetCursorStyle;
+    impl->signals->setCrashReset(crashReset);
+    impl->renderer = std::make_unique<FrameRenderer>(std::move(codes), impl->glyphs, colorMode);
+    impl->frame = impl->renderer->start();
+    impl->writeFrame();
 
     return {std::unique_ptr<NcursesTerminal>(new NcursesTerminal(std::move(impl))), {}};
 }
@@ -474,8 +440,8 @@ std::optional<Key> NcursesTerminal::readInput(std::optional<std::chrono::millise
             --t.pendingBreaks;
             return Key::ctrlBreak();
         }
-        if (t.keys.empty()) {
-            const bool readSomething = t.readAvailable();
+        if (t.keys.empty() && (t.cursesMayHoldInput || inputReported)) {
+            const bool readSomething = t.readAvailable(inputReported);
             if (readSomething) {
                 t.emptyWakeups = 0;
             } else if (inputReported && ++t.emptyWakeups >= kEmptyWakeupLimit) {
@@ -489,21 +455,24 @@ std::optional<Key> NcursesTerminal::readInput(std::optional<std::chrono::millise
             return key;
         }
 
+        t.writeFrame();  // a bell rung since the last frame
         const int timeout = Impl::pollTimeout(deadline);
         if (deadline && timeout == 0 && SteadyClock::now() >= *deadline) return std::nullopt;
         pollfd fds[2] = {{t.inputFd, POLLIN, 0}, {t.signals->wakeFd(), POLLIN, 0}};
+        inputReported = false;
         const int ready = poll(fds, 2, timeout);
         if (ready < 0) {
             if (errno != EINTR && errno != EAGAIN) t.hungUp = true;
             continue;
         }
         if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) t.hungUp = true;
+        if (fds[1].revents != 0) t.signalsWaiting = true;
         inputReported = (fds[0].revents & POLLIN) != 0;
     }
 }
 
 void NcursesTerminal::beep() {
-    if (!m_impl->hungUp) ::beep();
+    m_impl->ringBell();
 }
 
 EndWatch NcursesTerminal::endWatch() const {
@@ -514,6 +483,7 @@ void NcursesTerminal::discardInput() {
     Impl& t = *m_impl;
     t.takeSignals();
     if (!t.hungUp) flushinp();
+    t.cursesMayHoldInput = false;
     t.keys.clear();
     t.decoder.reset();
     t.pendingBreaks = 0;

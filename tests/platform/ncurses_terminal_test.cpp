@@ -3,6 +3,7 @@
 #include "platform/ncurses_terminal.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -17,6 +18,7 @@
 #include <functional>
 
 #include "console/code_page.h"
+#include "support/emulated_terminal.h"
 #include "support/pty_session.h"
 
 namespace kofferix {
@@ -119,8 +121,13 @@ TEST(NcursesTerminal, PaintsEveryByteAsItsGlyphAndGivesTheTerminalBack) {
             << "raw control byte " << int{byte};
     }
     // Yellow is bright ANSI 3 and blue is ANSI 4 on a 16-colour terminal.
-    EXPECT_NE(frame.find("\033[93m"), std::string::npos);
-    EXPECT_NE(frame.find("\033[44m"), std::string::npos);
+    testing::EmulatedTerminal emulator(24, 80, testing::EmulatedTerminal::Screens::primaryOnly);
+    emulator.feed(frame);
+    for (const int column : {1, 2}) {
+        EXPECT_EQ(emulator.at(6, column).glyph, column == 1 ? U'H' : U'i');
+        EXPECT_EQ(emulator.at(6, column).foreground, 11);
+        EXPECT_EQ(emulator.at(6, column).background, 4);
+    }
 }
 
 TEST(NcursesTerminal, KeysArriveAsKeyTextsAndWaitInTheQueue) {
@@ -180,6 +187,33 @@ TEST(NcursesTerminal, KeysArriveAsKeyTextsAndWaitInTheQueue) {
         "k1|modes same");
 }
 
+TEST(NcursesTerminal, KeysTypedBeforeTheTerminalIsTakenOverAreReadInOrderWithTheirEnter) {
+    auto session = PtySession::run(
+        [] {
+            // The keys are typed on the cooked terminal, which turns Enter into a line feed.
+            pollfd typed{STDIN_FILENO, POLLIN, 0};
+            if (poll(&typed, 1, 20'000) != 1) return 4;
+            auto opened = NcursesTerminal::open();
+            if (!opened.terminal) return 3;
+            ScreenBuffer screen;
+            put(screen, 1, 1, "ready");
+            opened.terminal->present(screen, {});
+            std::string seen;
+            for (int i = 0; i < 4; ++i)
+                seen += (i ? " " : "") + describe(opened.terminal->readInput(std::nullopt));
+            opened.terminal.reset();
+            std::printf("@%s@\r\n", seen.c_str());
+            return 0;
+        },
+        {});
+    ASSERT_NE(session, nullptr);
+    session->send("a\xC3\xA4\r");
+    ASSERT_TRUE(session->waitForOutput("ready", kPatience)) << session->output();
+    session->send("q");
+    ASSERT_TRUE(session->waitForExit(kPatience));
+    EXPECT_EQ(reportOf(*session), "k97 k132 k13 k113");
+}
+
 TEST(NcursesTerminal, ControlKeysTheTerminalDescriptionNamesStayTheirCharacters) {
     // The console's description names Ctrl-Z its suspend key and Shift-Tab an Esc sequence.
     PtySession::Options console;
@@ -217,9 +251,9 @@ TEST(NcursesTerminal, KeepsTheKeypadNumeric) {
             options);
         ASSERT_NE(session, nullptr);
         ASSERT_TRUE(session->waitForOutput("ready", kPatience)) << term;
-        const auto application = session->output().rfind("\033=");
-        ASSERT_NE(application, std::string::npos) << term << ": the description sets the keypad mode";
-        EXPECT_TRUE(session->waitForOutput("\033>", kPatience, application)) << term;
+        testing::EmulatedTerminal emulator(24, 80);
+        emulator.feed(session->output());
+        EXPECT_EQ(emulator.keypadOne(), "1") << term << ": the keypad sends escape sequences";
         session->send("x");
         ASSERT_TRUE(session->waitForExit(kPatience)) << term;
     }

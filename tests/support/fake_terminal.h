@@ -37,6 +37,7 @@ public:
         if (m_frames.empty() || !(m_frames.back() == screen)) m_frames.push_back(screen);
         m_screen = screen;
         m_cursor = cursor;
+        m_presentations.push_back({screen, cursor});
         ++m_presents;
     }
     std::optional<Key> readInput(std::optional<std::chrono::milliseconds> wait) override;
@@ -50,6 +51,12 @@ public:
     bool scriptEmpty() const { return m_script.empty(); }
     // Every distinct screen presented, in order.
     const std::vector<ScreenBuffer>& frames() const { return m_frames; }
+    // Every screen and cursor presented, in order, repeats included.
+    struct Presentation {
+        ScreenBuffer screen;
+        CursorState cursor;
+    };
+    const std::vector<Presentation>& presentations() const { return m_presentations; }
 
 private:
     struct Barrier {};
@@ -60,6 +67,7 @@ private:
     ScreenBuffer m_screen;
     CursorState m_cursor;
     std::vector<ScreenBuffer> m_frames;
+    std::vector<Presentation> m_presentations;
     int m_beeps = 0;
     int m_presents = 0;
 };

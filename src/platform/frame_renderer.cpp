@@ -1,0 +1,605 @@
+#include "platform/frame_renderer.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace kofferix {
+namespace {
+
+constexpr int kColumns = ScreenBuffer::kColumns;
+constexpr int kDefaultColor = -1;
+constexpr int kAnyColor = -3;  // a blank's foreground: it does not show
+
+// Cursor styles for terminals that can set them: steady underline and steady block.
+constexpr int kUnderlineStyle = 4;
+constexpr int kBlockStyle = 2;
+
+// A colour or attribute sequence split into what it selects ("1", "37", "44") when it is written as
+// select-graphic-rendition sequences (ESC [ ... m), and the bytes around them.
+struct Rendition {
+    std::string other;  // the bytes that are no such sequence, in order
+    std::vector<std::string> parameters;
+};
+
+Rendition renditionOf(const std::string& code) {
+    Rendition rendition;
+    std::size_t i = 0;
+    while (i < code.size()) {
+        if (code[i] == '\033' && i + 1 < code.size() && code[i + 1] == '[') {
+            std::size_t end = i + 2;
+            while (end < code.size() && ((code[end] >= '0' && code[end] <= '9') || code[end] == ';'))
+                ++end;
+            if (end < code.size() && code[end] == 'm') {
+                std::string_view list(code.data() + i + 2, end - i - 2);
+                if (list.empty()) rendition.parameters.emplace_back("0");
+                while (!list.empty()) {
+                    const std::size_t semicolon = list.find(';');
+                    const std::string_view item = list.substr(0, semicolon);
+                    rendition.parameters.emplace_back(item.empty() ? "0" : std::string(item));
+                    if (semicolon == std::string_view::npos) break;
+                    list.remove_prefix(semicolon + 1);
+                }
+                i = end + 1;
+                continue;
+            }
+        }
+        rendition.other += code[i++];
+    }
+    return rendition;
+}
+
+// The sequences `codes` as one: their renditions joined into a single ESC [ ... m where only the first
+// has other bytes (a reset that also selects the usual character set, say), else written one by one.
+std::string joined(const std::vector<const std::string*>& codes) {
+    if (codes.empty()) return {};
+    if (codes.size() == 1) return *codes.front();
+    std::string prefix;
+    std::string parameters;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const Rendition rendition = renditionOf(*codes[i]);
+        if ((i > 0 && !rendition.other.empty()) || rendition.parameters.empty()) {
+            std::string plain;
+            for (const std::string* code : codes)
+                plain += *code;
+            return plain;
+        }
+        prefix += rendition.other;
+        for (const std::string& parameter : rendition.parameters) {
+            if (!parameters.empty()) parameters += ';';
+            parameters += parameter;
+        }
+    }
+    return prefix + "\033[" + parameters + "m";
+}
+
+std::size_t cellIndex(int row, int column) {
+    return static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(column - 1);
+}
+
+}  // namespace
+
+// One way of drawing a frame, on copies of the terminal's state, so that ways can be compared by
+// the bytes they take before one is kept.
+struct FrameRenderer::Painter {
+    const FrameRenderer* renderer;
+    State state;
+    Looks shown;
+    std::string out;
+    int terminalRows = ScreenBuffer::kRows;
+
+    const TerminalCodes& codes() const { return renderer->m_codes; }
+    const GlyphBytes& glyphOf(const Look& look) const { return renderer->m_glyphs[look.glyph]; }
+
+    // Whether text written now would look like `look`.
+    bool penDraws(const Look& look) const {
+        const Look& pen = state.pen;
+        if (!state.penKnown || pen.background != look.background || pen.reverse != look.reverse) return false;
+        if (look.blank) return !look.reverse || pen.bold == look.bold;
+        return pen.foreground == look.foreground && pen.bold == look.bold && pen.blink == look.blink;
+    }
+
+    // Whether an erase now leaves blanks that look like `look`.
+    bool eraseDraws(const Look& look) const {
+        if (!look.blank || look.reverse || !state.penKnown || state.pen.reverse) return false;
+        if (state.pen.background != look.background) return false;
+        return codes().backColorErase || look.background == kDefaultColor;
+    }
+
+    // What an erase leaves in a cell.
+    Look erased() const {
+        Look look;
+        look.glyph = renderer->m_canonical[' '];
+        look.foreground = kAnyColor;
+        look.background = state.pen.background;
+        return look;
+    }
+
+    // The colour sequences from the pen to `wanted`, the shortest of: adding what is missing, the
+    // terminal's own colours and then the rest, or a reset and then everything.
+    std::string renditionTo(const Look& wanted, bool& resets) const {
+        const Look& pen = state.pen;
+        const TerminalCodes& c = codes();
+        auto colors = [&](std::vector<const std::string*>& parts, std::vector<std::string>& storage,
+                          bool foregroundToo, bool backgroundToo) {
+            if (foregroundToo && wanted.foreground != kDefaultColor)
+                storage.push_back(expand(c.foreground, wanted.foreground));
+            if (backgroundToo && wanted.background != kDefaultColor)
+                storage.push_back(expand(c.background, wanted.background));
+            for (const std::string& code : storage)
+                parts.push_back(&code);
+        };
+        auto attributes = [&](std::vector<const std::string*>& parts, bool fromNothing) {
+            if (wanted.bold && (fromNothing || !pen.bold)) parts.push_back(&c.bold);
+            if (wanted.blink && (fromNothing || !pen.blink)) parts.push_back(&c.blink);
+            if (wanted.reverse && (fromNothing || !pen.reverse)) parts.push_back(&c.reverse);
+        };
+        std::string best;
+        bool found = false;
+        const bool attributeOff =
+            (pen.bold && !wanted.bold) || (pen.blink && !wanted.blink) || (pen.reverse && !wanted.reverse);
+        if (state.penKnown && !attributeOff) {
+            const bool toDefault =
+                (pen.foreground != wanted.foreground && wanted.foreground == kDefaultColor) ||
+                (pen.background != wanted.background && wanted.background == kDefaultColor);
+            std::vector<const std::string*> parts;
+            std::vector<std::string> storage;
+            storage.reserve(2);
+            attributes(parts, false);
+            if (!toDefault) {
+                colors(parts, storage, pen.foreground != wanted.foreground,
+                       pen.background != wanted.background);
+                best = joined(parts);
+                found = true;
+            } else if (!c.originalColors.empty()) {
+                parts.push_back(&c.originalColors);
+                colors(parts, storage, true, true);
+                best = joined(parts);
+                found = true;
+            }
+        }
+        std::vector<const std::string*> parts{&c.resetAttributes};
+        std::vector<std::string> storage;
+        storage.reserve(2);
+        attributes(parts, true);
+        colors(parts, storage, true, true);
+        std::string reset = joined(parts);
+        resets = !found || reset.size() < best.size();
+        return resets ? reset : best;
+    }
+
+    // Makes the pen draw `look`; for a blank, whose foreground does not show, the foreground and
+    // attributes of `next` (the next text) are taken along when that is no longer.
+    void setPen(const Look& look, const Look* next = nullptr) {
+        if (penDraws(look)) return;
+        Look wanted = look;
+        bool resets = false;
+        std::string sequence;
+        if (!look.blank) {
+            sequence = renditionTo(wanted, resets);
+        } else {
+            // Any foreground will do: the next text's, the current one, or the terminal's own,
+            // whichever takes the fewest bytes.
+            std::vector<Look> choices;
+            if (next != nullptr && next->background == look.background && next->reverse == look.reverse &&
+                (!look.reverse || next->bold == look.bold))
+                choices.push_back(*next);
+            if (state.penKnown) {
+                Look kept = look;
+                kept.foreground = state.pen.foreground;
+                kept.blink = state.pen.blink;
+                if (!look.reverse) kept.bold = state.pen.bold;
+                choices.push_back(kept);
+            }
+            Look own = look;
+            own.foreground = kDefaultColor;
+            choices.push_back(own);
+            bool first = true;
+            for (const Look& choice : choices) {
+                bool choiceResets = false;
+                std::string choiceSequence = renditionTo(choice, choiceResets);
+                if (first || choiceSequence.size() < sequence.size()) {
+                    sequence = std::move(choiceSequence);
+                    resets = choiceResets;
+                    wanted = choice;
+                    first = false;
+                }
+            }
+        }
+        out += sequence;
+        if (resets && !codes().exitLineDrawing.empty() &&
+            codes().resetAttributes.find(codes().exitLineDrawing) != std::string::npos)
+            state.lineDrawing = false;
+        state.pen = wanted;
+        state.penKnown = true;
+    }
+
+    // The cheapest bytes that move the cursor to `row`, `column`.
+    std::string moveBytes(int row, int column) const {
+        const TerminalCodes& c = codes();
+        std::string best = expand(c.cursorAddress, row - 1, column - 1);
+        auto consider = [&best](std::string candidate) {
+            if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
+        };
+        if (row == 1 && column == 1) consider(c.cursorHome);
+        auto horizontal = [&](int from) -> std::string {
+            // From column `from` (0: not known) of the right row to `column`.
+            if (from == column) return std::string();
+            std::string way;
+            if (!c.columnAddress.empty()) way = expand(c.columnAddress, column - 1);
+            auto take = [&way](std::string candidate) {
+                if (!candidate.empty() && (way.empty() || candidate.size() < way.size()))
+                    way = std::move(candidate);
+            };
+            if (from > 0 && column > from) {
+                if (column == from + 1 && !c.cursorRightOne.empty()) take(c.cursorRightOne);
+                take(expand(c.cursorRight, column - from));
+            }
+            if (from > 0 && column < from && from - column <= 4 && !c.cursorLeftOne.empty()) {
+                std::string back;
+                for (int i = from; i > column; --i)
+                    back += c.cursorLeftOne;
+                take(back);
+            }
+            if (!c.carriageReturn.empty()) {
+                if (column == 1) {
+                    take(c.carriageReturn);
+                } else {
+                    std::string right = column == 2 && !c.cursorRightOne.empty()
+                                            ? c.cursorRightOne
+                                            : expand(c.cursorRight, column - 1);
+                    if (!right.empty()) take(c.carriageReturn + right);
+                }
+            }
+            return way.empty() ? std::string("\x01") : way;  // \x01: no way (never shorter than cup)
+        };
+        auto usable = [](const std::string& way) { return way != "\x01"; };
+        if (state.row == row) {
+            const std::string way = horizontal(state.column);
+            if (usable(way)) consider(way);
+        } else if (state.row > 0 && row > state.row && row - state.row <= 3 && state.column > 0 &&
+                   !c.cursorDownOne.empty()) {
+            std::string down;
+            for (int i = state.row; i < row; ++i)
+                down += c.cursorDownOne;
+            const std::string way = horizontal(state.column);
+            if (usable(way)) consider(down + way);
+        }
+        if (state.row != row && !c.rowAddress.empty()) {
+            const std::string vertical = expand(c.rowAddress, row - 1);
+            if (state.column > 0) {
+                const std::string way = horizontal(state.column);
+                if (usable(way)) consider(vertical + way);
+            }
+        }
+        return best;
+    }
+
+    // Puts the cursor at `row`, `column`; the cells on the way are written again instead when they
+    // already show what they should and that takes fewer bytes.
+    void moveTo(int row, int column) {
+        if (state.row == row && state.column == column) return;
+        std::string move = moveBytes(row, column);
+        if (state.row == row && state.column > 0 && state.column < column) {
+            std::string again;
+            bool fits = true;
+            for (int c = state.column; c < column && fits; ++c) {
+                const Look& look = shown[cellIndex(row, c)];
+                const GlyphBytes& glyph = glyphOf(look);
+                fits = penDraws(look) && glyph.lineDrawing == state.lineDrawing;
+                again += glyph.bytes;
+                fits = fits && again.size() < move.size();
+            }
+            if (fits) move = std::move(again);
+        }
+        out += move;
+        state.row = row;
+        state.column = column;
+    }
+
+    // Writes the glyph of `look` at the cursor, which the pen already draws.
+    void put(const Look& look) {
+        const GlyphBytes& glyph = glyphOf(look);
+        if (glyph.lineDrawing != state.lineDrawing) {
+            out += glyph.lineDrawing ? codes().enterLineDrawing : codes().exitLineDrawing;
+            state.lineDrawing = glyph.lineDrawing;
+        }
+        out += glyph.bytes;
+        shown[cellIndex(state.row, state.column)] = look;
+        if (state.column < kColumns) {
+            ++state.column;
+        } else if (codes().autoMargins && !codes().newlineGlitch) {
+            ++state.row;
+            state.column = 1;
+        } else {
+            state.column = 0;  // waiting at the margin: where the next character goes depends on the terminal
+        }
+    }
+
+    // Whether the cell may be written: the last cell of a terminal that scrolls when it is written is not.
+    bool writable(int row, int column) const {
+        return !(row == terminalRows && column == kColumns && codes().autoMargins && !codes().newlineGlitch);
+    }
+
+    // Draws the cells of `row` from `first` to `last` that differ from `wanted`.
+    void drawCells(const Looks& wanted, int row, int first, int last) {
+        for (int column = first; column <= last; ++column) {
+            const Look& look = wanted[cellIndex(row, column)];
+            if (shown[cellIndex(row, column)] == look || !writable(row, column)) continue;
+            if (look.blank && !codes().eraseCharacters.empty()) {
+                int run = 1;
+                while (column + run <= last && wanted[cellIndex(row, column + run)] == look)
+                    ++run;
+                const std::string erase = expand(codes().eraseCharacters, run);
+                if (erase.size() + 4 < static_cast<std::size_t>(run)) {
+                    moveTo(row, column);
+                    Look eraser = look;
+                    setPen(eraser);
+                    if (eraseDraws(look)) {
+                        out += erase;
+                        for (int i = 0; i < run; ++i)
+                            shown[cellIndex(row, column + i)] = erased();
+                        column += run - 1;
+                        continue;
+                    }
+                }
+            }
+            moveTo(row, column);
+            const Look* next = nullptr;
+            if (look.blank) {
+                for (int c = column + 1; c <= last && next == nullptr; ++c) {
+                    const Look& ahead = wanted[cellIndex(row, c)];
+                    if (!ahead.blank && !(shown[cellIndex(row, c)] == ahead)) next = &ahead;
+                }
+            }
+            setPen(look, next);
+            put(look);
+        }
+    }
+
+    // Draws one row: cell by cell, or, where the row ends in blanks an erase can make, the cells
+    // before them and one erase to the end of the line, whichever is shorter.
+    void drawRow(const Looks& wanted, int row) {
+        int first = 0;
+        int last = 0;
+        for (int column = 1; column <= kColumns; ++column) {
+            if (shown[cellIndex(row, column)] == wanted[cellIndex(row, column)]) continue;
+            if (first == 0) first = column;
+            last = column;
+        }
+        if (first == 0) return;
+        const TerminalCodes& c = codes();
+        int tail = kColumns + 1;
+        const Look& end = wanted[cellIndex(row, kColumns)];
+        if (end.blank && !end.reverse && !c.clearToLineEnd.empty() &&
+            (c.backColorErase || end.background == kDefaultColor)) {
+            while (tail > 1 && wanted[cellIndex(row, tail - 1)] == end)
+                --tail;
+        }
+        int eraseFrom = std::max(tail, first);
+        while (eraseFrom <= kColumns && shown[cellIndex(row, eraseFrom)] == wanted[cellIndex(row, eraseFrom)])
+            ++eraseFrom;
+        if (eraseFrom > kColumns) {
+            drawCells(wanted, row, first, last);
+            return;
+        }
+        Painter plain = *this;
+        plain.drawCells(wanted, row, first, last);
+
+        drawCells(wanted, row, first, eraseFrom - 1);
+        moveTo(row, eraseFrom);
+        setPen(end);
+        if (eraseDraws(end)) {
+            out += c.clearToLineEnd;
+            for (int column = eraseFrom; column <= kColumns; ++column)
+                shown[cellIndex(row, column)] = erased();
+        } else {
+            drawCells(wanted, row, eraseFrom, last);
+        }
+        if (plain.out.size() <= out.size()) *this = std::move(plain);
+    }
+
+    // Clears the whole screen in the erase colour of `blank` (the look of most blank cells).
+    bool clear(const Look& blank) {
+        if (codes().clearScreen.empty()) return false;
+        setPen(blank);
+        if (!eraseDraws(blank)) return false;
+        out += codes().clearScreen;
+        shown.fill(erased());
+        state.row = 1;
+        state.column = 1;
+        return true;
+    }
+
+    void drawRows(const Looks& wanted, int from, int to) {
+        for (int row = from; row <= to; ++row)
+            drawRow(wanted, row);
+    }
+
+    // Draws the rows; where the screen ends in blanks an erase can make, one erase to the end of the
+    // screen instead of the rows' own, whichever is shorter.
+    void draw(const Looks& wanted, int rows) {
+        const TerminalCodes& c = codes();
+        if (c.clearToScreenEnd.empty() || rows < 1) {
+            drawRows(wanted, 1, rows);
+            return;
+        }
+        const Look& end = wanted[cellIndex(rows, kColumns)];
+        std::size_t tail = cellIndex(rows, kColumns) + 1;
+        if (end.blank && !end.reverse && (c.backColorErase || end.background == kDefaultColor)) {
+            while (tail > 0 && wanted[tail - 1] == end)
+                --tail;
+        }
+        std::size_t from = tail;
+        while (from <= cellIndex(rows, kColumns) && shown[from] == wanted[from])
+            ++from;
+        Painter plain = *this;
+        plain.drawRows(wanted, 1, rows);
+        if (from > cellIndex(rows, kColumns)) {
+            *this = std::move(plain);
+            return;
+        }
+        const int row = static_cast<int>(from / kColumns) + 1;
+        const int column = static_cast<int>(from % kColumns) + 1;
+        drawRows(wanted, 1, row - 1);
+        if (column > 1) drawCells(wanted, row, 1, column - 1);
+        moveTo(row, column);
+        setPen(end);
+        if (eraseDraws(end)) {
+            out += c.clearToScreenEnd;
+            for (std::size_t i = from; i <= cellIndex(rows, kColumns); ++i)
+                shown[i] = erased();
+        } else {
+            drawCells(wanted, row, column, kColumns);
+            drawRows(wanted, row + 1, rows);
+        }
+        if (plain.out.size() <= out.size()) *this = std::move(plain);
+    }
+};
+
+FrameRenderer::FrameRenderer(TerminalCodes codes, GlyphTable glyphs, ColorMode mode)
+    : m_codes(std::move(codes)), m_glyphs(std::move(glyphs)), m_mode(mode) {
+    // Without back-colour erase an erase leaves the terminal's own background, so black is that one;
+    // eight-colour terminals have light grey on black as their own colours too.
+    m_blackIsDefault = mode == ColorMode::eight || !m_codes.backColorErase;
+    for (int code = 0; code < 256; ++code) {
+        const GlyphBytes& glyph = m_glyphs[static_cast<std::uint8_t>(code)];
+        m_blank[static_cast<std::size_t>(code)] = glyph.bytes == " " && !glyph.lineDrawing;
+        m_needsLineDrawing = m_needsLineDrawing || glyph.lineDrawing;
+        m_canonical[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(code);
+        for (int earlier = 0; earlier < code; ++earlier) {
+            if (m_glyphs[static_cast<std::uint8_t>(earlier)] == glyph) {
+                m_canonical[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(earlier);
+                break;
+            }
+        }
+    }
+}
+
+FrameRenderer::Look FrameRenderer::lookOf(const Cell& cell) const {
+    const CellStyle style = cellStyleOf(cell.attr, m_mode);
+    Look look;
+    look.glyph = m_canonical[cell.code];
+    look.blank = m_blank[cell.code];
+    look.bold = style.bold;
+    look.blink = style.blink;
+    look.reverse = style.reverse;
+    if (look.blank) {
+        // Only the background shows (and, reversed, the foreground's brightness).
+        look.foreground = kAnyColor;
+        look.blink = false;
+        look.bold = look.reverse && look.bold;
+        if (m_mode == ColorMode::none) return look;
+        look.background = static_cast<std::int8_t>(colorsOfPair(style.pair).background);
+        if (m_blackIsDefault && look.background == 0) look.background = kDefaultColor;
+        return look;
+    }
+    if (m_mode != ColorMode::none) {
+        const PairColors colors = colorsOfPair(style.pair);
+        look.foreground = static_cast<std::int8_t>(colors.foreground);
+        look.background = static_cast<std::int8_t>(colors.background);
+        if (m_blackIsDefault && look.background == 0) look.background = kDefaultColor;
+        if (m_mode == ColorMode::eight && look.foreground == 7) look.foreground = kDefaultColor;
+    }
+    return look;
+}
+
+std::string FrameRenderer::start() const {
+    std::string out = m_codes.enterFullScreen;
+    if (m_needsLineDrawing) out += m_codes.enableLineDrawing;
+    return out;
+}
+
+void FrameRenderer::setVisibility(int visibility, std::string& out) {
+    if (visibility == m_visibility) return;
+    const std::string& code = visibility == 0   ? m_codes.hideCursor
+                              : visibility == 2 ? m_codes.veryVisibleCursor
+                                                : m_codes.showCursor;
+    out += code;
+    m_visibility = visibility;
+}
+
+void FrameRenderer::render(const ScreenBuffer& screen, const CursorState& cursor, int rows, int terminalRows,
+                           std::string& out) {
+    rows = std::clamp(rows, 0, ScreenBuffer::kRows);
+    Looks wanted = m_shown;
+    for (int row = 1; row <= rows; ++row)
+        for (int column = 1; column <= kColumns; ++column)
+            wanted[cellIndex(row, column)] = lookOf(screen.at(row, column));
+
+    const bool hide = cursor.shape == CursorShape::hidden || cursor.row > rows;
+    if (hide) setVisibility(0, out);
+
+    Painter painter{this, m_state, m_shown, {}, terminalRows};
+    if (m_shownValid) painter.draw(wanted, rows);
+    if (!m_shownValid || painter.out.size() > m_codes.clearScreen.size()) {
+        // Drawn on a cleared screen instead, in the background most blanks have.
+        Painter fresh{this, m_state, m_shown, {}, terminalRows};
+        Look blank;
+        blank.background = m_mode == ColorMode::none || m_blackIsDefault ? kDefaultColor : 0;
+        if (fresh.clear(blank)) {
+            fresh.draw(wanted, rows);
+            if (!m_shownValid || fresh.out.size() < painter.out.size()) painter = std::move(fresh);
+        } else if (!m_shownValid) {
+            Look unknown;
+            unknown.foreground = -2;  // no cell looks like this: every cell is drawn
+            painter.shown.fill(unknown);
+            painter.draw(wanted, rows);
+        }
+    }
+    out += painter.out;
+    m_state = painter.state;
+    m_shown = painter.shown;
+    m_shownValid = true;
+
+    if (!hide) {
+        Painter mover{this, m_state, {}, {}, terminalRows};
+        mover.moveTo(cursor.row, std::clamp(cursor.column, 1, kColumns));
+        out += mover.out;
+        m_state = mover.state;
+        if (!m_codes.setCursorStyle.empty()) {
+            setVisibility(1, out);
+            if (cursor.shape != m_shapeSent)
+                out += expand(m_codes.setCursorStyle,
+                              cursor.shape == CursorShape::halfBlock ? kBlockStyle : kUnderlineStyle);
+            m_shapeSent = cursor.shape;
+        } else {
+            setVisibility(cursor.shape == CursorShape::halfBlock ? 2 : 1, out);
+        }
+    }
+    m_lastCursor = cursor;
+}
+
+void FrameRenderer::renderNotice(std::string_view text, std::string& out) {
+    setVisibility(0, out);
+    out += m_codes.resetAttributes;
+    if (m_state.lineDrawing && m_codes.resetAttributes.find(m_codes.exitLineDrawing) == std::string::npos)
+        out += m_codes.exitLineDrawing;
+    out += m_codes.clearScreen;
+    out += text;
+    m_state = State{};
+    m_state.penKnown = true;  // the reset: the terminal's own colours, no attributes
+    m_shownValid = false;
+}
+
+void FrameRenderer::finish(std::string& out) {
+    if (m_state.lineDrawing) out += m_codes.exitLineDrawing;
+    const Look& pen = m_state.pen;
+    const bool plain = m_state.penKnown && pen.foreground == kDefaultColor &&
+                       pen.background == kDefaultColor && !pen.bold && !pen.blink && !pen.reverse;
+    if (!plain) out += m_codes.resetAttributes;
+    if (m_shapeSent != CursorShape::hidden) {
+        out +=
+            m_codes.resetCursorStyle.empty() ? expand(m_codes.setCursorStyle, 0) : m_codes.resetCursorStyle;
+    }
+    if (m_visibility != 1) out += m_codes.showCursor;
+    if (m_codes.exitFullScreen.empty() && m_shownValid) {
+        // Without a screen of its own to leave, the shell goes on where the program's cursor was.
+        Painter mover{this, m_state, {}, {}, ScreenBuffer::kRows};
+        mover.moveTo(std::max(m_lastCursor.row, 1), std::clamp(m_lastCursor.column, 1, kColumns));
+        out += mover.out;
+    }
+    out += m_codes.exitFullScreen;
+}
+
+}  // namespace kofferix

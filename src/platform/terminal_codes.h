@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+namespace kofferix {
+
+// The control sequences of one terminal type, as its terminfo entry gives them; empty where the
+// entry has none. Parameterised ones keep their terminfo form and are expanded with `expand`.
+struct TerminalCodes {
+    std::string cursorAddress;      // cup: row and column, counted from 0
+    std::string columnAddress;      // hpa: column, counted from 0
+    std::string rowAddress;         // vpa: row, counted from 0
+    std::string cursorRight;        // cuf: n columns to the right
+    std::string cursorRightOne;     // cuf1
+    std::string cursorLeftOne;      // cub1
+    std::string cursorDownOne;      // cud1
+    std::string carriageReturn;     // cr
+    std::string cursorHome;         // home
+    std::string clearScreen;        // clear: the whole screen, cursor home
+    std::string clearToLineEnd;     // el
+    std::string clearToScreenEnd;   // ed
+    std::string eraseCharacters;    // ech: n cells from the cursor, which stays
+    std::string resetAttributes;    // sgr0
+    std::string foreground;         // setaf: ANSI colour number
+    std::string background;         // setab: ANSI colour number
+    std::string originalColors;     // op: the terminal's own colours again
+    std::string bold;               // bold
+    std::string blink;              // blink
+    std::string reverse;            // rev
+    std::string enterLineDrawing;   // smacs
+    std::string exitLineDrawing;    // rmacs
+    std::string enableLineDrawing;  // enacs
+    std::string hideCursor;         // civis
+    std::string showCursor;         // cnorm
+    std::string veryVisibleCursor;  // cvvis
+    std::string enterFullScreen;    // smcup
+    std::string exitFullScreen;     // rmcup
+    std::string setCursorStyle;     // Ss: DECSCUSR style number
+    std::string resetCursorStyle;   // Se
+    std::string bell;               // bel
+    bool backColorErase = false;    // bce: erased cells take the current background
+    bool autoMargins = false;       // am
+    bool newlineGlitch = false;     // xenl: the cursor waits at the last column after writing there
+    int colors = 0;                 // colors
+    int pairs = 0;                  // pairs
+
+    // The sequences of the terminal type the terminfo library has set up (setupterm or newterm).
+    static TerminalCodes ofCurrentTerminal();
+};
+
+// `code` with its parameters filled in (terminfo's parameter language); empty when `code` is.
+std::string expand(const std::string& code, int first, int second = 0);
+
+}  // namespace kofferix
