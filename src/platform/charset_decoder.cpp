@@ -12,6 +12,7 @@ namespace {
 iconv_t handleOf(void* handle) {
     return static_cast<iconv_t>(handle);
 }
+// NOLINTNEXTLINE(performance-no-int-to-ptr): iconv gives this value for a failed open
 void* const kNoHandle = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
 
 }  // namespace

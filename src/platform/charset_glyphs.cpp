@@ -80,6 +80,7 @@ public:
     ToCharset(const ToCharset&) = delete;
     ToCharset& operator=(const ToCharset&) = delete;
 
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv gives this value for a failed open
     bool valid() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
 
     // The one byte that is `glyph` in the set, if the set has it as a single shown byte: a

@@ -28,6 +28,7 @@ bool iconvKnows(const std::string& name) {
     for (const auto& [to, from] :
          {std::pair{name.c_str(), "UTF-32LE"}, std::pair{"UTF-32LE", name.c_str()}}) {
         const iconv_t handle = iconv_open(to, from);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv gives this value for a failed open
         if (handle == reinterpret_cast<iconv_t>(-1)) return false;
         iconv_close(handle);
     }
