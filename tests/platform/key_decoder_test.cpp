@@ -135,7 +135,7 @@ std::string decodeText(const std::vector<std::string_view>& bursts, const char* 
             for (std::size_t i = 0; i < burst.size();) {
                 const auto lead = static_cast<unsigned char>(burst[i]);
                 const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-                char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+                char32_t c = length == 1 ? lead : static_cast<char32_t>(lead & (0x3F >> (length - 1)));
                 for (int k = 1; k < length; ++k)
                     c = (c << 6) |
                         (static_cast<unsigned char>(burst[i + static_cast<std::size_t>(k)]) & 0x3F);
