@@ -106,7 +106,8 @@ TextFormat detectTextFormat(std::string_view bytes) {
     const bool carriageReturns = bytes.find(kCarriageReturn) != std::string_view::npos;
     bool lineFeeds = false;
     bool loneLineFeeds = false;
-    for (std::size_t at = bytes.find(kLineFeed); at != std::string_view::npos; at = bytes.find(kLineFeed, at + 1)) {
+    for (std::size_t at = bytes.find(kLineFeed); at != std::string_view::npos;
+         at = bytes.find(kLineFeed, at + 1)) {
         lineFeeds = true;
         if (at == 0 || bytes[at - 1] != kCarriageReturn) {
             loneLineFeeds = true;

@@ -28,6 +28,10 @@ std::string describeProblem(const ReadProblem& problem) {
             return "fewer fields than a record holds (" + detail + "): the record runs on into the next line";
         case ReadProblemKind::moreFields:
             return "more fields than a record holds (" + detail + "): the rest begin the next record";
+        case ReadProblemKind::textAfterQuote:
+            return "text right after a closing double quote begins another field";
+        case ReadProblemKind::quoteInValue:
+            return "a double quote inside a value, which is saved as an apostrophe";
         case ReadProblemKind::cutRecord:
             return "a record cut short by the end of the data";
         case ReadProblemKind::dataAfterEnd:

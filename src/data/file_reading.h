@@ -16,6 +16,8 @@ enum class ReadProblemKind {
     trailingBlankLine,   // a blank line after the last record: harmless
     fewerFields,         // a line with fewer fields than a record: the record runs on into the next line
     moreFields,          // a line with more fields than a record: the rest begin the next record
+    textAfterQuote,      // text right after a closing double quote, which begins another field
+    quoteInValue,        // a double quote inside a value, which the writer cannot store
     cutRecord,           // a record that holds data, cut by the end of the data
     dataAfterEnd,        // bytes after the Ctrl-Z that ends the data, which are never read
     valueTooLong,        // a value too long for a text: nothing from it on is read
@@ -47,10 +49,10 @@ struct FileReading {
     static constexpr std::size_t kProblemsListed = 1000;  // more are only counted
 
     bool opened = false;
-    TextFormat format;  // as found; a file that was missing counts as code page 437 with CR LF
-    FileStamp stamp;    // as opened; empty for a missing file
-    std::vector<int> recordLines;        // the line each loaded record begins on, row 1 first
-    std::vector<ReadProblem> problems;   // in order of their lines
+    TextFormat format;             // as found; a file that was missing counts as code page 437 with CR LF
+    FileStamp stamp;               // as opened; empty for a missing file
+    std::vector<int> recordLines;  // the line each loaded record begins on, row 1 first
+    std::vector<ReadProblem> problems;  // in order of their lines
     std::size_t problemsLeftOut = 0;
 
     // Records a problem (or counts it when the list is full).

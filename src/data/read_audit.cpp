@@ -30,9 +30,11 @@ void ReadAudit::field(const std::string& value, const FieldTrace& trace, int ind
     const int line = lineOf(trace.begin);
     if (m_recordLine == 0) m_recordLine = line;
     if (trace.crossedLineEnd) m_reading.add({ReadProblemKind::fieldAcrossLineEnd, line, {}});
+    if (trace.end == FieldTrace::End::nextField) m_reading.add({ReadProblemKind::textAfterQuote, line, {}});
+    if (value.find('"') != std::string::npos) m_reading.add({ReadProblemKind::quoteInValue, line, {}});
 
-    const bool blankLine = m_fieldsOnLine == 0 && !trace.quoted && value.empty() &&
-                           trace.end == FieldTrace::End::lineEnd;
+    const bool blankLine =
+        m_fieldsOnLine == 0 && !trace.quoted && value.empty() && trace.end == FieldTrace::End::lineEnd;
     if (blankLine) {
         m_blankLines.push_back(line);
         return;
@@ -71,7 +73,8 @@ void ReadAudit::valueTooLong() {
 }
 
 void ReadAudit::pastCapacity(int capacity) {
-    m_reading.add({ReadProblemKind::pastCapacity, m_recordLine, "the list holds " + std::to_string(capacity)});
+    m_reading.add(
+        {ReadProblemKind::pastCapacity, m_recordLine, "the list holds " + std::to_string(capacity)});
 }
 
 void ReadAudit::finish(TextInput& input) {
