@@ -243,10 +243,10 @@ private:
             code = copyFile(r.target, r.backupTemporary, O_CREAT | O_EXCL);
         if (code == 0 && m_calls.rename(r.backupTemporary.c_str(), r.backup.c_str()) != 0)
             code = systemErrorCode(errno, SystemAction::transfer);
-        if (code != 0) {
-            static_cast<void>(m_calls.unlink(r.backupTemporary.c_str()));
-            m_backupError = code;
-        }
+        // A rename between two names of one file (a save killed after the backup's rename left the
+        // backup and the file as one) keeps both names: the temporary one goes here.
+        static_cast<void>(m_calls.unlink(r.backupTemporary.c_str()));
+        m_backupError = code;
     }
 
     // Copies the file `from` to `to`, opened with `createFlags`, and flushes the copy to disk.

@@ -27,16 +27,21 @@ TEST(DataFileGuard, AFileNotReadCleanlyIsNotSavedOver) {
         const char* what;
         std::string bytes;
     };
-    const std::string three = record("Socks", "C", " 1") + record("Tent", "G", " 0") + record("Soap", "T", " 0");
+    const std::string three =
+        record("Socks", "C", " 1") + record("Tent", "G", " 0") + record("Soap", "T", " 0");
     const Case cases[] = {
-        {"a stray double quote", record("Socks", "C", " 1") + "\"Rain\"coat\",\"C\",\" 1\"\r\n" + record("Soap", "T", " 0")},
-        {"a quote left open", record("Socks", "C", " 1") + "\"Tent,\"G\",\" 0\"\r\n" + record("Soap", "T", " 0")},
+        {"a stray double quote",
+         record("Socks", "C", " 1") + "\"Rain\"coat\",\"C\",\" 1\"\r\n" + record("Soap", "T", " 0")},
+        {"a quote left open",
+         record("Socks", "C", " 1") + "\"Tent,\"G\",\" 0\"\r\n" + record("Soap", "T", " 0")},
         {"a Ctrl-Z at the start of a line", record("Socks", "C", " 1") + "\x1A" + record("Tent", "G", " 0")},
         {"a blank line between records", record("Socks", "C", " 1") + "\r\n" + record("Tent", "G", " 0")},
         {"four fields on a line", "\"Socks\",\"C\",\" 1\",\"x\"\r\n" + record("Tent", "G", " 0")},
         {"a record cut at the end", three + "\"Hat\",\"C\""},
         {"a character the code page lacks", "\"5 \xE2\x82\xAC coins\",\"M\",\" 0\"\r\n"},
-        {"a binary file", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\x1A\x03\0>\0\x01\0\0\0", 24) +
+        {"a binary file", std::string("\x7F"
+                                      "ELF\x02\x01\x01\0\0\0\0\0\x1A\x03\0>\0\x01\0\0\0",
+                                      24) +
                               std::string(200, '\x90')},
     };
     for (const Case& c : cases) {
@@ -136,7 +141,8 @@ TEST(DataFileGuard, AFileChangedMeanwhileIsNotSavedOver) {
         std::string after;
     };
     const Case cases[] = {
-        {"rewritten by another program", record("Socks", "C", " 1"), record("Socks", "C", " 1") + record("Map", "M", " 0")},
+        {"rewritten by another program", record("Socks", "C", " 1"),
+         record("Socks", "C", " 1") + record("Map", "M", " 0")},
         {"made by another program", "", record("Map", "M", " 0")},
     };
     for (const Case& c : cases) {
