@@ -1,11 +1,10 @@
 // The replacement of a data file: the backup it keeps, the one temporary name per file, the rewrite
 // in place where the directory takes no new file, and what kills in the middle leave behind.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -48,9 +47,9 @@ void fillNew(testing::TestApp& t, int count) {
 
 TEST(Backup, NamedAsTheDosHabitHasIt) {
     struct Case {
-        const char* file;     // on disk
-        const char* typed;    // the name the program is given
-        const char* existing; // an older backup on disk, or ""
+        const char* file;      // on disk
+        const char* typed;     // the name the program is given
+        const char* existing;  // an older backup on disk, or ""
         const char* backup;
     };
     const Case cases[] = {
@@ -82,18 +81,32 @@ TEST(Backup, TheOldDataStandsInOneOfTheTwoFilesAtEveryMoment) {
         const char* what;
         testing::InjectedFaults faults;
         std::vector<int> logged;
-        bool replaced;       // the new data took the file's place
-        bool backupIsOld;    // the backup holds the replaced file, not the older backup
+        bool replaced;     // the new data took the file's place
+        bool backupIsOld;  // the backup holds the replaced file, not the older backup
     };
     const Case cases[] = {
         {"all goes well", {}, {}, true, true},
-        {"no second name for the file: a copy", {.pathSuffix = "-backup", .linkError = EXDEV}, {}, true, true},
+        {"no second name for the file: a copy",
+         {.pathSuffix = "-backup", .linkError = EXDEV},
+         {},
+         true,
+         true},
         {"neither a second name nor a copy",
-         {.pathSuffix = "-backup", .openError = EACCES, .linkError = EPERM}, {70}, true, false},
+         {.pathSuffix = "-backup", .openError = EACCES, .linkError = EPERM},
+         {70},
+         true,
+         false},
         {"the copy fails to reach the disk",
-         {.pathSuffix = "-backup", .fsyncError = EIO, .linkError = EMLINK}, {57}, true, false},
+         {.pathSuffix = "-backup", .fsyncError = EIO, .linkError = EMLINK},
+         {57},
+         true,
+         false},
         {"the backup cannot be renamed", {.pathSuffix = ".BAK", .renameError = EIO}, {57}, true, false},
-        {"the new file cannot be put in place", {.pathSuffix = ".tmp", .renameError = EIO}, {57}, false, true},
+        {"the new file cannot be put in place",
+         {.pathSuffix = ".tmp", .renameError = EIO},
+         {57},
+         false,
+         true},
     };
     const std::string old = records(2, "old");
     const std::string older = records(1, "older");
