@@ -7,6 +7,7 @@
 
 #include "console/failure.h"
 #include "platform/ncurses_terminal.h"
+#include "platform/posix_editor_host.h"
 #include "platform/posix_file_system.h"
 #include "platform/printer_ports.h"
 #include "platform/system_clock.h"
@@ -14,6 +15,7 @@
 #include "shell/command_io.h"
 #include "shell/command_line.h"
 #include "shell/data_file_check.h"
+#include "shell/data_file_edit.h"
 #include "shell/program.h"
 #include "shell/usage_text.h"
 
@@ -38,9 +40,12 @@ int main(int argc, char** argv) {
             StdioCommandIo io;
             return checkDataFiles(files, commandLine.file, io);
         }
-        case Command::edit:
-            std::fprintf(stderr, "kofferix: %s is not available in this build\n", arguments[0].c_str());
-            return 2;
+        case Command::edit: {
+            PosixFileSystem files;
+            PosixEditorHost editor(editorFromEnvironment(), scratchDirectoryFromEnvironment());
+            StdioCommandIo io;
+            return editDataFile(files, editor, commandLine.file, io);
+        }
         case Command::run:
             break;
     }

@@ -80,6 +80,21 @@ TextFormat formatForWriting(std::string_view text, const TextFormat& format);
 // The bytes a file of `format` begins with: the byte-order mark, or nothing.
 std::string_view textPrefix(const TextFormat& format);
 
+// A file's bytes as the copy a text editor of this system gets: UTF-8 (without the mark; bytes that
+// are not UTF-8 in a UTF-8 file become "?") with line feeds alone as line ends.
+std::string editorCopyOf(std::string_view bytes, const TextFormat& format);
+
+// What an edited copy becomes: the file's bytes in `format`, and the characters that could not be
+// written (one code page 437 lacks, or bytes of the copy that are not UTF-8), each written as "?".
+struct EditedFile {
+    std::string bytes;
+    std::vector<LostCharacter> lost;
+};
+
+// The file's bytes from an edited copy (as editorCopyOf makes it), in the file's own `format`: its
+// encoding, its mark, and CR LF line ends unless it had line feeds alone.
+EditedFile fileFromEditorCopy(std::string_view copy, const TextFormat& format);
+
 // The UTF-8 encoding of a code point (at most U+10FFFF).
 std::string utf8OfCodePoint(char32_t character);
 

@@ -4,6 +4,14 @@
 
 namespace kofferix {
 
+std::string codePointName(char32_t character) {
+    constexpr const char* kDigits = "0123456789ABCDEF";
+    std::string digits;
+    for (char32_t rest = character; rest != 0 || digits.size() < 4; rest >>= 4)
+        digits.insert(digits.begin(), kDigits[rest & 0xF]);
+    return "U+" + digits;
+}
+
 bool movesOrLosesData(ReadProblemKind kind) {
     switch (kind) {
         case ReadProblemKind::trailingBlankLine:

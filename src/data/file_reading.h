@@ -36,6 +36,9 @@ struct ReadProblem {
     friend bool operator==(const ReadProblem&, const ReadProblem&) = default;
 };
 
+// A code point as "U+20AC", for the detail of a lost character.
+std::string codePointName(char32_t character);
+
 // Whether a problem of this kind means that the records in memory are not what the file holds, so
 // that writing them would lose or move data.
 bool movesOrLosesData(ReadProblemKind kind);

@@ -4,16 +4,6 @@
 
 namespace kofferix {
 
-namespace {
-std::string codePointText(char32_t character) {
-    constexpr const char* kDigits = "0123456789ABCDEF";
-    std::string digits;
-    for (char32_t rest = character; rest != 0 || digits.size() < 4; rest >>= 4)
-        digits.insert(digits.begin(), kDigits[rest & 0xF]);
-    return "U+" + digits;
-}
-}  // namespace
-
 void ReadAudit::beginRecord(TextInput& input) {
     m_input = &input;
     m_recordLine = 0;
@@ -87,7 +77,7 @@ void ReadAudit::finish(TextInput& input) {
         if (lost.character == LostCharacter::kNotUtf8) {
             m_reading.add({ReadProblemKind::notUtf8, lost.line, {}});
         } else {
-            m_reading.add({ReadProblemKind::lostCharacter, lost.line, codePointText(lost.character)});
+            m_reading.add({ReadProblemKind::lostCharacter, lost.line, codePointName(lost.character)});
         }
     }
     m_reading.problemsLeftOut += decoded.lostCount - decoded.lost.size();

@@ -58,8 +58,8 @@ DataFileExamination examineDataFile(FileSystem& files, const std::string& name, 
         examined.outcome =
             loadItems(headless.console, steps, Region::general, name, examined.items, &examined.reading);
     } else {
-        examined.outcome = loadCategoriesFrom(headless.console, steps, Region::general, name, examined.categories,
-                                              &examined.reading);
+        examined.outcome = loadCategoriesFrom(headless.console, steps, Region::general, name,
+                                              examined.categories, &examined.reading);
     }
     if (!examined.reading.opened) {
         const int code = steps.failures.empty() ? error::kFileNotFound : steps.failures.front();
@@ -108,20 +108,23 @@ bool readsAsNumber(const std::string& rateText) {
     return end == text.size();
 }
 
-std::vector<ReadProblem> crossProblems(const DataFileExamination& examined, const DataFileExamination* categories) {
+std::vector<ReadProblem> crossProblems(const DataFileExamination& examined,
+                                       const DataFileExamination* categories) {
     std::vector<ReadProblem> problems;
     if (examined.kind != DataFileKind::packingData) return problems;
     const std::vector<int>& lines = examined.reading.recordLines;
     for (int i = 1; i <= examined.items.count(); ++i) {
         const ItemRecord& item = examined.items[i];
-        const int line = static_cast<std::size_t>(i - 1) < lines.size() ? lines[static_cast<std::size_t>(i - 1)] : 0;
+        const int line =
+            static_cast<std::size_t>(i - 1) < lines.size() ? lines[static_cast<std::size_t>(i - 1)] : 0;
         if (categories != nullptr && categories->reading.opened) {
             bool known = false;
             for (int k = 1; k <= categories->categories.count() && !known; ++k)
                 known = upperCase(categories->categories[k].code) == upperCase(item.categoryCode);
             if (!known) problems.push_back({ReadProblemKind::unknownCategory, line, item.categoryCode});
         }
-        if (!readsAsNumber(item.rateText)) problems.push_back({ReadProblemKind::rateNotNumber, line, item.rateText});
+        if (!readsAsNumber(item.rateText))
+            problems.push_back({ReadProblemKind::rateNotNumber, line, item.rateText});
     }
     return problems;
 }
@@ -160,11 +163,13 @@ int checkDataFiles(FileSystem& files, const std::string& name, CommandIo& io) {
         for (const ReadProblem& problem : found)
             listed += file.name + ":" + std::to_string(problem.line) + ": " + describeProblem(problem) + "\n";
         if (file.reading.problemsLeftOut > 0)
-            listed += file.name + ": " + std::to_string(file.reading.problemsLeftOut) + " more problems not listed\n";
+            listed += file.name + ": " + std::to_string(file.reading.problemsLeftOut) +
+                      " more problems not listed\n";
         problems += found.size() + file.reading.problemsLeftOut;
     }
     report += listed;
-    report += problems == 0 ? "no problems found\n" : countText(static_cast<int>(problems), "problem", "problems") + " found\n";
+    report += problems == 0 ? "no problems found\n"
+                            : countText(static_cast<int>(problems), "problem", "problems") + " found\n";
     io.out(report);
     return problems == 0 ? 0 : 1;
 }

@@ -37,7 +37,8 @@ DataFileExamination examineDataFile(FileSystem& files, const std::string& name, 
 
 // The problems of `examined` besides those of its reading: for packing data, the category codes
 // that `categories` (when loaded) does not hold, and the rates that do not read as numbers.
-std::vector<ReadProblem> crossProblems(const DataFileExamination& examined, const DataFileExamination* categories);
+std::vector<ReadProblem> crossProblems(const DataFileExamination& examined,
+                                       const DataFileExamination* categories);
 
 // Whether a rate text reads as a number: blanks, a sign, digits with a point, an exponent and a type
 // mark, or a number in &H or &O form, and nothing else.

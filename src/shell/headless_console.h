@@ -22,7 +22,9 @@ private:
     class NoTerminal final : public Terminal {
     public:
         void present(const ScreenBuffer&, const CursorState&) override {}
-        std::optional<Key> readInput(std::optional<std::chrono::milliseconds>) override { return std::nullopt; }
+        std::optional<Key> readInput(std::optional<std::chrono::milliseconds>) override {
+            return std::nullopt;
+        }
         void beep() override {}
         void discardInput() override {}
     };

@@ -55,7 +55,8 @@ TEST(CheckDataFiles, ReportsWhatItFoundLineByLine) {
         {"a quote left open", socks + "\"Tent,G, 0\r\n" + socks,
          "KOFFERIX.DAT:2: a value runs across a line end (a double quote left open?)\n"
          "KOFFERIX.DAT:2: text right after a closing double quote begins another field\n"
-         "KOFFERIX.DAT:2: more fields than a record holds (4 of 3 on the line): the rest begin the next record\n"
+         "KOFFERIX.DAT:2: more fields than a record holds (4 of 3 on the line): the rest begin the next "
+         "record\n"
          "KOFFERIX.DAT:2: the category code \"Socks\"\" is not in the category file\n"
          "KOFFERIX.DAT:2: the rate \"C\" does not read as a number\n"
          "KOFFERIX.DAT:3: a double quote inside a value, which is saved as an apostrophe\n"
@@ -74,7 +75,8 @@ TEST(CheckDataFiles, ReportsWhatItFoundLineByLine) {
          "6 problems found\n",
          1},
         {"fields beyond three", "\"Socks\",\"C\",\" 1\",\" 2\"\r\n\"C\",\" 1\"\r\n",
-         "KOFFERIX.DAT:1: more fields than a record holds (4 of 3 on the line): the rest begin the next record\n"
+         "KOFFERIX.DAT:1: more fields than a record holds (4 of 3 on the line): the rest begin the next "
+         "record\n"
          "1 problem found\n",
          1},
         {"an unknown category", socks + record("Map", "M", " 0"),
@@ -82,7 +84,8 @@ TEST(CheckDataFiles, ReportsWhatItFoundLineByLine) {
         {"a rate that is no number", socks + record("Map", "G", "often"),
          "KOFFERIX.DAT:2: the rate \"often\" does not read as a number\n1 problem found\n", 1},
         {"data after a Ctrl-Z", socks + "\x1A\r\n" + socks,
-         "KOFFERIX.DAT:3: data after the Ctrl-Z that ends the file, which is never read\n1 problem found\n", 1},
+         "KOFFERIX.DAT:3: data after the Ctrl-Z that ends the file, which is never read\n1 problem found\n",
+         1},
         {"an item past 200", many,
          "KOFFERIX.DAT:201: records from here on are left out: the list holds 200\n1 problem found\n", 1},
         {"a character the code page lacks", record("5 \xE2\x82\xAC", "C", " 1"),
@@ -110,21 +113,24 @@ TEST(CheckDataFiles, FormatsCountsAndMissingFiles) {
     PosixFileSystem files(dir.path());
     testing::ScriptedIo io;
     EXPECT_EQ(checkDataFiles(files, "TRIP.DAT", io), 0);
-    EXPECT_EQ(io.output, "TRIP.DAT: UTF-8 with byte-order mark, LF line ends, 1 item\n"
-                         "tripcats.dat: code page 437, CR LF line ends, 1 category\n"
-                         "no problems found\n");
+    EXPECT_EQ(io.output,
+              "TRIP.DAT: UTF-8 with byte-order mark, LF line ends, 1 item\n"
+              "tripcats.dat: code page 437, CR LF line ends, 1 category\n"
+              "no problems found\n");
 
     testing::ScriptedIo missing;
     EXPECT_EQ(checkDataFiles(files, "", missing), 1);
-    EXPECT_EQ(missing.output, "KOFFERIX.DAT: not found\ntripcats.dat: code page 437, CR LF line ends, 1 category\n"
-                              "1 problem found\n");
+    EXPECT_EQ(missing.output,
+              "KOFFERIX.DAT: not found\ntripcats.dat: code page 437, CR LF line ends, 1 category\n"
+              "1 problem found\n");
 
     testing::ScriptedIo categoriesAlone;
     dir.write("tripcats.dat", "C,Clothing\r\nF,Food, fresh\r\n");
     EXPECT_EQ(checkDataFiles(files, "TRIPCATS.DAT", categoriesAlone), 1);
     EXPECT_EQ(categoriesAlone.output,
               "tripcats.dat: code page 437, CR LF line ends, 2 categories\n"
-              "tripcats.dat:2: more fields than a record holds (3 of 2 on the line): the rest begin the next record\n"
+              "tripcats.dat:2: more fields than a record holds (3 of 2 on the line): the rest begin the next "
+              "record\n"
               "tripcats.dat:2: a record cut short by the end of the data\n"
               "2 problems found\n");
 }
@@ -136,9 +142,12 @@ TEST(CheckDataFiles, AFileThatCannotBeReadIsStatusTwo) {
         std::string error;
     };
     const Case cases[] = {
-        {"no permission", {.pathSuffix = "KOFFERIX.DAT", .openError = EACCES},
+        {"no permission",
+         {.pathSuffix = "KOFFERIX.DAT", .openError = EACCES},
          "kofferix: KOFFERIX.DAT: Permission denied\n"},
-        {"a drive error", {.pathSuffix = "KOFFERIX.DAT", .readError = EIO}, "kofferix: KOFFERIX.DAT: Device I/O error\n"},
+        {"a drive error",
+         {.pathSuffix = "KOFFERIX.DAT", .readError = EIO},
+         "kofferix: KOFFERIX.DAT: Device I/O error\n"},
         {"a directory", {}, "kofferix: KOFFERIX.DAT: Path/File access error\n"},
     };
     for (const Case& c : cases) {
@@ -160,7 +169,8 @@ TEST(CheckDataFiles, AFileThatCannotBeReadIsStatusTwo) {
 }
 
 TEST(CheckDataFiles, RatesThatReadAsNumbers) {
-    for (const char* rate : {" 1", " .5", "-.5", " 9.090909E-02", "1E+07", "2.5D3", "7!", "3#", "&H1F", "&O17", "&17", " 0 "})
+    for (const char* rate :
+         {" 1", " .5", "-.5", " 9.090909E-02", "1E+07", "2.5D3", "7!", "3#", "&H1F", "&O17", "&17", " 0 "})
         EXPECT_TRUE(readsAsNumber(rate)) << rate;
     for (const char* rate : {"", " ", ".", "-", "abc", "2 weeks", "1E", "&H", "&HG", "1..2", "1e+"})
         EXPECT_FALSE(readsAsNumber(rate)) << rate;
