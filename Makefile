@@ -47,6 +47,9 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/fuzz/fuzz_field_reader -max_total_time=$${FUZZ_SECONDS:-30} $(FUZZ_BUILD)/corpus fuzz/corpus
+	@mkdir -p $(FUZZ_BUILD)/corpus-items $(FUZZ_BUILD)/corpus-categories
+	$(FUZZ_BUILD)/fuzz/fuzz_item_loader -max_total_time=$${FUZZ_SECONDS:-30} $(FUZZ_BUILD)/corpus-items fuzz/corpus fuzz/corpus/loaders
+	$(FUZZ_BUILD)/fuzz/fuzz_category_loader -max_total_time=$${FUZZ_SECONDS:-30} $(FUZZ_BUILD)/corpus-categories fuzz/corpus fuzz/corpus/loaders
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -97,9 +97,9 @@ void PosixEditorHost::removeScratch(const std::string& path) {
 
 int PosixEditorHost::runEditor(const std::string& path) {
     const std::string script = m_command + " \"$1\"";
-    std::vector<char*> arguments = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
+    std::vector<char*> arguments = {const_cast<char*>("/bin/sh"),      const_cast<char*>("-c"),
                                     const_cast<char*>(script.c_str()), const_cast<char*>("kofferix"),
-                                    const_cast<char*>(path.c_str()), nullptr};
+                                    const_cast<char*>(path.c_str()),   nullptr};
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;

@@ -41,8 +41,12 @@ public:
         if (name == m_name) return {std::make_unique<BytesInput>(m_bytes), 0};
         return m_files.openForReading(name);
     }
-    Opened<OutputTarget> openForReplacing(const std::string&) override { return {nullptr, error::kPermissionDenied}; }
-    Opened<OutputTarget> openForAppending(const std::string&) override { return {nullptr, error::kPermissionDenied}; }
+    Opened<OutputTarget> openForReplacing(const std::string&) override {
+        return {nullptr, error::kPermissionDenied};
+    }
+    Opened<OutputTarget> openForAppending(const std::string&) override {
+        return {nullptr, error::kPermissionDenied};
+    }
     FileStamp stampOf(const std::string& name) override { return m_files.stampOf(name); }
     LockAttempt lockForUpdate(const std::string&) override { return {}; }
 
@@ -102,7 +106,8 @@ std::vector<std::string> problemsOf(FileSystem& files, const std::string& name, 
     }
     problems.insert(problems.end(), examined.reading.problems.begin(), examined.reading.problems.end());
     if (kind == DataFileKind::packingData) {
-        const DataFileExamination categories = examineDataFile(files, kCategoryFileName, DataFileKind::categories);
+        const DataFileExamination categories =
+            examineDataFile(files, kCategoryFileName, DataFileKind::categories);
         const std::vector<ReadProblem> cross = crossProblems(examined, &categories);
         problems.insert(problems.end(), cross.begin(), cross.end());
     }
@@ -111,7 +116,8 @@ std::vector<std::string> problemsOf(FileSystem& files, const std::string& name, 
     std::vector<std::string> lines;
     for (const ReadProblem& problem : problems)
         lines.push_back(name + ":" + std::to_string(problem.line) + ": " + describeProblem(problem) + "\n");
-    if (examined.failure != 0) lines.push_back(name + ": " + std::string(errorMessage(examined.failure)) + "\n");
+    if (examined.failure != 0)
+        lines.push_back(name + ": " + std::string(errorMessage(examined.failure)) + "\n");
     return lines;
 }
 
@@ -157,7 +163,8 @@ int editDataFile(FileSystem& files, EditorHost& editor, const std::string& name,
     const Original original = readOriginal(files, fileName);
     if (original.error != 0) return failed(io, fileName, original.error);
     // A file begun just now is locked now that it exists.
-    const LockAttempt lockOnNewFile = lock.state == LockState::locked ? LockAttempt{} : files.lockForUpdate(fileName);
+    const LockAttempt lockOnNewFile =
+        lock.state == LockState::locked ? LockAttempt{} : files.lockForUpdate(fileName);
 
     const TextFormat format = detectTextFormat(original.bytes);
     const std::string copy = editorCopyOf(original.bytes, format);
@@ -192,8 +199,8 @@ int editDataFile(FileSystem& files, EditorHost& editor, const std::string& name,
             }
             if (!written.lost.empty()) {
                 // A character the file's encoding cannot hold is never replaced behind the user's back.
-                io.out(fileName + ": the characters listed cannot be written in " + describeTextFormat(format) +
-                       "; edit them away first\n");
+                io.out(fileName + ": the characters listed cannot be written in " +
+                       describeTextFormat(format) + "; edit them away first\n");
                 continue;
             }
         }

@@ -31,7 +31,8 @@ struct EditRun {
     std::string scratchFiles() const {
         std::string names;
         for (const auto& entry : fs::directory_iterator(dir.path()))
-            if (entry.path().filename().string().starts_with("kofferix-")) names += entry.path().filename().string();
+            if (entry.path().filename().string().starts_with("kofferix-"))
+                names += entry.path().filename().string();
         return names;
     }
 
@@ -57,10 +58,11 @@ TEST(EditDataFile, WritesTheEditedCopyBackInTheFilesOwnForm) {
          "\"Caf\xC3\xA9\",\"C\",\" 1\"\n\"Tent\",\"C\",\" 0\"\n"},
         {"UTF-8 with its mark", "\xEF\xBB\xBF\"Caf\xC3\xA9\",\"C\",\" 1\"\r\n", kAppendTent,
          "\xEF\xBB\xBF\"Caf\xC3\xA9\",\"C\",\" 1\"\r\n\"Tent\",\"C\",\" 0\"\r\n"},
-        {"the copy is UTF-8 with line feeds",
-         "\"Caf\x82\",\"C\",\" 1\"\r\n",
-         "grep -q '^\"Caf\xC3\xA9\",\"C\",\" 1\"$' \"$1\" && printf '\"\xC3\x84pfel\",\"C\",\" 1\"\\n' >> \"$1\"\n",
-         "\"Caf\x82\",\"C\",\" 1\"\r\n\"\x8E" "pfel\",\"C\",\" 1\"\r\n"},
+        {"the copy is UTF-8 with line feeds", "\"Caf\x82\",\"C\",\" 1\"\r\n",
+         "grep -q '^\"Caf\xC3\xA9\",\"C\",\" 1\"$' \"$1\" && printf '\"\xC3\x84pfel\",\"C\",\" 1\"\\n' >> "
+         "\"$1\"\n",
+         "\"Caf\x82\",\"C\",\" 1\"\r\n\"\x8E"
+         "pfel\",\"C\",\" 1\"\r\n"},
     };
     for (const Case& c : cases) {
         EditRun run;
@@ -84,8 +86,9 @@ TEST(EditDataFile, EachAnswerToTheProblemsFound) {
         int asked;
     };
     // The first run leaves a record cut short; a second run completes it.
-    const std::string twice = "if [ -e ran ]; then sed -i 's/^\"Tent\",\"C\"$/&,\" 0\"/' \"$1\"; else touch ran; " +
-                              kAppendHalf + "fi\n";
+    const std::string twice =
+        "if [ -e ran ]; then sed -i 's/^\"Tent\",\"C\"$/&,\" 0\"/' \"$1\"; else touch ran; " + kAppendHalf +
+        "fi\n";
     const Case cases[] = {
         {"quit", kAppendHalf, {"q"}, 1, false, 1},
         {"quit by the end of the input", kAppendHalf, {}, 1, false, 1},
@@ -118,7 +121,8 @@ TEST(EditDataFile, NothingWrittenWhenNothingChangedOrTheEditorFailed) {
     };
     const Case cases[] = {
         {"unchanged", ":\n", 0, ""},
-        {"the editor fails", kAppendTent + "exit 3\n", 1, "kofferix: the editor ended with status 3: nothing written\n"},
+        {"the editor fails", kAppendTent + "exit 3\n", 1,
+         "kofferix: the editor ended with status 3: nothing written\n"},
         {"the file changed meanwhile", kAppendTent + "printf 'other' > KOFFERIX.DAT\n", 1,
          "kofferix: KOFFERIX.DAT was changed meanwhile: nothing written\n"},
     };
@@ -141,7 +145,8 @@ TEST(EditDataFile, ACharacterTheCodePageLacksIsNeverReplaced) {
     run.dir.write("tripcats.dat", "C,Clothing\r\n");
     const std::string euro = "printf '\"5 \xE2\x82\xAC\",\"C\",\" 0\"\\n' >> \"$1\"\n";
     EXPECT_EQ(run.edit(euro, "", {"w", "q"}), 1);
-    EXPECT_NE(run.io.output.find("KOFFERIX.DAT:2: a character code page 437 lacks (U+20AC)"), std::string::npos);
+    EXPECT_NE(run.io.output.find("KOFFERIX.DAT:2: a character code page 437 lacks (U+20AC)"),
+              std::string::npos);
     EXPECT_NE(run.io.output.find("cannot be written in code page 437"), std::string::npos);
     EXPECT_EQ(run.dir.read("KOFFERIX.DAT"), kSocks);
 }
