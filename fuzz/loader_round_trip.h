@@ -43,17 +43,17 @@ Reading<Table> readAs(std::string_view bytes, std::size_t piece, Load load) {
 }
 
 inline Reading<ItemTable> readItems(std::string_view bytes, std::size_t piece) {
-    return readAs<ItemTable>(bytes, piece, [](Console& console, StepRunner& steps, ItemTable& table, FileReading& reading) {
-        return loadItems(console, steps, Region::general, "data.dat", table, &reading);
-    });
+    return readAs<ItemTable>(
+        bytes, piece, [](Console& console, StepRunner& steps, ItemTable& table, FileReading& reading) {
+            return loadItems(console, steps, Region::general, "data.dat", table, &reading);
+        });
 }
 
 inline Reading<CategoryTable> readCategories(std::string_view bytes, std::size_t piece) {
-    return readAs<CategoryTable>(bytes, piece,
-                                 [](Console& console, StepRunner& steps, CategoryTable& table, FileReading& reading) {
-                                     return loadCategoriesFrom(console, steps, Region::general, "data.dat", table,
-                                                               &reading);
-                                 });
+    return readAs<CategoryTable>(
+        bytes, piece, [](Console& console, StepRunner& steps, CategoryTable& table, FileReading& reading) {
+            return loadCategoriesFrom(console, steps, Region::general, "data.dat", table, &reading);
+        });
 }
 
 inline bool sameAsStored(const std::string& first, const std::string& second) {

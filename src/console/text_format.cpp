@@ -1,6 +1,7 @@
 #include "console/text_format.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "console/code_page.h"
@@ -83,6 +84,15 @@ Utf8Scan scanUtf8(std::string_view bytes) {
     Utf8Scan scan;
     std::size_t at = 0;
     while (at < bytes.size()) {
+        // Runs of plain ASCII, the bulk of any data file, are passed eight bytes at a time.
+        std::uint64_t word = 0;
+        if (bytes.size() - at >= sizeof word) {
+            std::memcpy(&word, bytes.data() + at, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                at += sizeof word;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(bytes[at]) < 0x80) {
             ++at;
             continue;

@@ -51,30 +51,31 @@ void TextInput::readWhole() {
     m_atEnd = true;
 }
 
-int TextInput::peek() {
+int TextInput::peekAfterFill() {
     fill();
     if (m_position >= m_end) return -1;
     return static_cast<unsigned char>(m_data[m_position]);
 }
 
-int TextInput::get() {
-    const int byte = peek();
-    if (byte >= 0) ++m_position;
-    return byte;
-}
-
 int TextInput::lineAt(std::size_t position) {
     if (m_form != InputForm::text) return 0;
-    if (m_lineStarts.empty()) {
-        m_lineStarts.push_back(0);
-        const std::string_view text = m_text;
-        for (std::size_t at = 0; at < text.size(); ++at) {
-            if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
-            if (text[at] == '\r' || text[at] == '\n') m_lineStarts.push_back(at + 1);
+    // Lines are asked for in the order of the stream, so the count goes on from the last answer.
+    if (position < m_lineCursor) {
+        m_lineCursor = 0;
+        m_lineAtCursor = 1;
+    }
+    const std::string_view text = m_text;
+    const std::size_t end = std::min(position, text.size());
+    for (std::size_t at = m_lineCursor; at < end; ++at) {
+        const char byte = text[at];
+        if (byte == '\n') {
+            if (at == 0 || text[at - 1] != '\r') ++m_lineAtCursor;
+        } else if (byte == '\r') {
+            ++m_lineAtCursor;
         }
     }
-    const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position);
-    return static_cast<int>(after - m_lineStarts.begin());
+    m_lineCursor = std::max(m_lineCursor, end);
+    return m_lineAtCursor;
 }
 
 }  // namespace kofferix

@@ -34,9 +34,16 @@ public:
     TextInput& operator=(const TextInput&) = delete;
 
     // The next byte without taking it, or -1 at the end of the file. Raises a read error's code.
-    int peek();
+    int peek() {
+        if (m_position < m_end) return static_cast<unsigned char>(m_data[m_position]);
+        return peekAfterFill();
+    }
     // Takes and returns the next byte, or -1 at the end of the file. Raises a read error's code.
-    int get();
+    int get() {
+        const int byte = peek();
+        if (byte >= 0) ++m_position;
+        return byte;
+    }
 
     // How many bytes of the stream have been taken.
     std::size_t position() const { return m_consumed + m_position; }
@@ -55,6 +62,7 @@ public:
     FileStamp stamp() const { return m_file->stamp(); }
 
 private:
+    int peekAfterFill();
     void fill();
     void readWhole();
 
@@ -72,7 +80,8 @@ private:
     TextFormat m_format;
     DecodedText m_decoded;
     std::string_view m_text;
-    std::vector<std::size_t> m_lineStarts;  // built at the first lineAt
+    std::size_t m_lineCursor = 0;  // the position up to which lines have been counted
+    int m_lineAtCursor = 1;        // the line of the byte at m_lineCursor
 };
 
 }  // namespace kofferix

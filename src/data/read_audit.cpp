@@ -42,13 +42,14 @@ void ReadAudit::field(const std::string& value, const FieldTrace& trace, int ind
 void ReadAudit::lineEnded(const FieldTrace& trace) {
     // A line that does not begin a record follows from a problem already noted on an earlier line.
     if (m_lineStartsRecord) {
-        const std::string counts =
-            std::to_string(m_fieldsOnLine) + " of " + std::to_string(m_fields) + " on the line";
+        const auto counts = [this] {
+            return std::to_string(m_fieldsOnLine) + " of " + std::to_string(m_fields) + " on the line";
+        };
         if (m_fieldsOnLine > m_fields) {
-            m_reading.add({ReadProblemKind::moreFields, m_lineLine, counts});
+            m_reading.add({ReadProblemKind::moreFields, m_lineLine, counts()});
         } else if (m_fieldsOnLine < m_fields && trace.end == FieldTrace::End::lineEnd) {
             // At the end of the data a short record is a cut one, noted as such.
-            m_reading.add({ReadProblemKind::fewerFields, m_lineLine, counts});
+            m_reading.add({ReadProblemKind::fewerFields, m_lineLine, counts()});
         }
     }
     m_fieldsOnLine = 0;

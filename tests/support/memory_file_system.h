@@ -22,8 +22,12 @@ public:
         if (found == m_files.end()) return {nullptr, error::kFileNotFound};
         return {std::make_unique<MemoryInputFile>(found->second, m_piece), 0};
     }
-    Opened<OutputTarget> openForReplacing(const std::string&) override { return {nullptr, error::kPermissionDenied}; }
-    Opened<OutputTarget> openForAppending(const std::string&) override { return {nullptr, error::kPermissionDenied}; }
+    Opened<OutputTarget> openForReplacing(const std::string&) override {
+        return {nullptr, error::kPermissionDenied};
+    }
+    Opened<OutputTarget> openForAppending(const std::string&) override {
+        return {nullptr, error::kPermissionDenied};
+    }
     FileStamp stampOf(const std::string&) override { return {}; }
     LockAttempt lockForUpdate(const std::string&) override { return {}; }
 
