@@ -383,9 +383,10 @@ int PosixFileSystem::createTemporary(const std::string& temporary, mode_t mode, 
             m_calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, mode),
             m_calls.close);
         if (fd.isOpen()) {
+            // The lock is held through a second descriptor, which outlives the writing one's close
+            // until the rename. One that cannot be taken leaves the file unmarked; the save goes on.
             lock = UniqueFd(m_calls.fcntl(fd.get(), F_DUPFD_CLOEXEC, 0), m_calls.close);
-            if (lock.isOpen() && m_calls.flock(lock.get(), LOCK_EX | LOCK_NB) == 0) return 0;
-            // A lock that cannot be taken leaves the temporary file unmarked, but the save goes on.
+            if (lock.isOpen()) static_cast<void>(m_calls.flock(lock.get(), LOCK_EX | LOCK_NB));
             return 0;
         }
         if (errno != EEXIST) return systemErrorCode(errno, SystemAction::create);
