@@ -102,7 +102,7 @@ TEST(ReadAudit, PackingDataFiles) {
         {"a binary file",
          std::string("\x7F"
                      "ELF\x02\x01\x01\0\0\0,\0\x1A\r\n\x03\0>\0",
-                     20),
+                     19),
          {{Kind::cutRecord, 1}, {Kind::dataAfterEnd, 2}},
          false},
     };

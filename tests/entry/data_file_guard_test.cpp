@@ -41,7 +41,7 @@ TEST(DataFileGuard, AFileNotReadCleanlyIsNotSavedOver) {
         {"a character the code page lacks", "\"5 \xE2\x82\xAC coins\",\"M\",\" 0\"\r\n"},
         {"a binary file", std::string("\x7F"
                                       "ELF\x02\x01\x01\0\0\0\0\0\x1A\x03\0>\0\x01\0\0\0",
-                                      24) +
+                                      21) +
                               std::string(200, '\x90')},
     };
     for (const Case& c : cases) {
