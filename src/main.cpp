@@ -7,11 +7,15 @@
 
 #include "console/failure.h"
 #include "platform/ncurses_terminal.h"
+#include "platform/posix_editor_host.h"
 #include "platform/posix_file_system.h"
 #include "platform/printer_ports.h"
 #include "platform/system_clock.h"
 #include "shell/app.h"
+#include "shell/command_io.h"
 #include "shell/command_line.h"
+#include "shell/data_file_check.h"
+#include "shell/data_file_edit.h"
 #include "shell/program.h"
 #include "shell/usage_text.h"
 
@@ -31,10 +35,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kofferix: unknown option %s\nTry 'kofferix --help' for more.\n",
                          commandLine.word.c_str());
             return 2;
-        case Command::check:
-        case Command::edit:
-            std::fprintf(stderr, "kofferix: %s is not available in this build\n", arguments[0].c_str());
-            return 2;
+        case Command::check: {
+            PosixFileSystem files;
+            StdioCommandIo io;
+            return checkDataFiles(files, commandLine.file, io);
+        }
+        case Command::edit: {
+            PosixFileSystem files;
+            PosixEditorHost editor(editorFromEnvironment(), scratchDirectoryFromEnvironment());
+            StdioCommandIo io;
+            return editDataFile(files, editor, commandLine.file, io);
+        }
         case Command::run:
             break;
     }

@@ -198,8 +198,9 @@ std::unique_ptr<T> openedOrRaise(Opened<T> opened) {
 }
 }  // namespace
 
-void Console::openInput(const std::string& name) {
-    m_input = std::make_unique<TextInput>(openedOrRaise(m_files.openForReading(name)));
+void Console::openInput(const std::string& name, InputForm form) {
+    m_input =
+        std::make_unique<TextInput>(openedOrRaise(m_files.openForReading(name)), TextInput::kScanLimit, form);
 }
 
 TextInput& Console::input() {
@@ -214,6 +215,15 @@ void Console::openOutput(const std::string& name) {
 FileChannel& Console::output() {
     if (!m_output) raise(error::kBadFileNumber);
     return *m_output;
+}
+
+int Console::closeOutput() {
+    if (!m_output) return 0;  // closing what is not open is no error
+    const int closed = m_output->close();
+    const int backup = m_output->backupError();
+    m_output.reset();
+    if (closed != 0) raise(closed);
+    return backup;
 }
 
 void Console::appendLine(const std::string& name, std::string_view line) {

@@ -99,8 +99,9 @@ public:
     std::string readCommandTail() const;
 
     // ---- files ---------------------------------------------------------------------------------
-    // Opens the existing file `name` as the input, in place of any input open; raises the refusal.
-    void openInput(const std::string& name);
+    // Opens the existing file `name` as the input, read in `form`, in place of any input open;
+    // raises the refusal.
+    void openInput(const std::string& name, InputForm form = InputForm::bytes);
     // The file open for reading; raises 52 when it is not open.
     TextInput& input();
     // Whether a file is open for reading.
@@ -111,6 +112,14 @@ public:
     FileChannel& output();
     // Whether a file is open for writing.
     bool outputOpen() const { return m_output != nullptr; }
+    // Closes the file open for writing, if one is, putting it in place of the file it replaces;
+    // raises the failure. Returns the error code that kept the replaced file from being kept as the backup,
+    // or 0: that failure stopped nothing.
+    int closeOutput();
+    // The stamp of the file `name` as it stands now (empty when it is missing).
+    FileStamp stampOf(const std::string& name) { return m_files.stampOf(name); }
+    // Locks the file `name` for an update against other programs, without waiting.
+    LockAttempt lockForUpdate(const std::string& name) { return m_files.lockForUpdate(name); }
     // Appends `line` and a line end to the file `name`, which is open for that line only; raises the
     // first error met, with the file closed.
     void appendLine(const std::string& name, std::string_view line);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,12 +23,25 @@ struct TransferResult {
 // program: the channel ends the program on it.
 inline constexpr int kTransferEnded = -1;
 
+// What tells one state of a file from another: which file it is, its size and its last change. Two
+// stamps of a file that nobody changed in between are equal; the stamp of a missing file is empty.
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 // A file opened for reading.
 class InputFile {
 public:
     virtual ~InputFile() = default;
     // Reads up to `buffer.size()` bytes; a count of 0 with no error is the end of the file.
     virtual TransferResult read(std::span<char> buffer) = 0;
+    // The stamp of the file as it was opened; empty where the file has none (a file in memory).
+    virtual FileStamp stamp() const { return {}; }
 };
 
 // A byte target: a file opened for writing or appending, a printer port.
@@ -45,6 +59,9 @@ public:
     // Returns 0 or the error code. Destroying a target that was not finished discards what a
     // replacing file held and leaves the old file as it was.
     virtual int finish() = 0;
+    // After a `finish` that replaced a file: the error code that kept the replaced file from being
+    // kept as its backup, or 0. It stopped nothing.
+    virtual int backupError() const { return 0; }
 };
 
 // What an open returns: the opened object, or the error code that refused it.
@@ -54,17 +71,42 @@ struct Opened {
     int error = 0;
 };
 
+// An advisory lock on a file, held until the object goes.
+class FileLock {
+public:
+    virtual ~FileLock() = default;
+};
+
+// What an attempt to lock a file for an update found.
+enum class LockState {
+    locked,       // the lock is held
+    inUse,        // another program holds it
+    notLockable,  // the file is missing, is no regular file, or the system keeps no such locks
+};
+
+// The outcome of lockForUpdate.
+struct LockAttempt {
+    std::unique_ptr<FileLock> lock;  // set when locked
+    LockState state = LockState::notLockable;
+};
+
 // The file system, with names matched without regard to the case of letters (an exact match wins).
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
     // Opens an existing file for reading.
     virtual Opened<InputFile> openForReading(const std::string& name) = 0;
-    // Opens a file to be replaced whole: the new bytes take its place only when `finish` succeeds.
+    // Opens a file to be replaced whole: the new bytes take its place only when `finish` succeeds,
+    // and the file they replace is kept as its backup (the name with the extension "BAK").
     virtual Opened<OutputTarget> openForReplacing(const std::string& name) = 0;
     // Opens a file for appending, creating it when missing; a Ctrl-Z among its last 128 bytes is
     // written over from the first such byte on.
     virtual Opened<OutputTarget> openForAppending(const std::string& name) = 0;
+    // The stamp of the file `name` now; empty when it does not exist or cannot be looked at.
+    virtual FileStamp stampOf(const std::string& name) = 0;
+    // Locks the existing file `name` against other programs that lock it for an update, without
+    // waiting: the lock a program holds from loading a file to saving it over.
+    virtual LockAttempt lockForUpdate(const std::string& name) = 0;
 };
 
 // The two printer ports, "lpt1:" (port 1) and "lpt2:" (port 2).

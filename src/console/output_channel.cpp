@@ -151,7 +151,11 @@ void FileChannel::endLine() {
 }
 
 int FileChannel::close() {
-    return finishTarget(m_file);
+    if (!m_file) return 0;
+    const int code = m_file->finish();
+    m_backupError = m_file->backupError();
+    m_file.reset();
+    return code;
 }
 
 // ---- write operations --------------------------------------------------------------------------

@@ -112,4 +112,16 @@ std::string charOfCode(int code) {
     return std::string(1, static_cast<char>(code));
 }
 
+std::string joinTexts(std::initializer_list<std::string_view> texts) {
+    std::size_t length = 0;
+    for (const std::string_view text : texts)
+        length += text.size();
+    if (length > static_cast<std::size_t>(kMaxTextLength)) raise(error::kIllegalFunctionCall);
+    std::string joined;
+    joined.reserve(length);
+    for (const std::string_view text : texts)
+        joined += text;
+    return joined;
+}
+
 }  // namespace kofferix

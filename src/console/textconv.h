@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -72,5 +73,8 @@ std::string repeatChar(int count, int code);
 
 // The one byte of `code`; raises 5 outside 0 to 255.
 std::string charOfCode(int code);
+
+// The texts joined in order; raises 5 when the result would be longer than kMaxTextLength.
+std::string joinTexts(std::initializer_list<std::string_view> texts);
 
 }  // namespace kofferix

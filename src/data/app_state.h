@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "console/console.h"
 #include "console/step_runner.h"
 #include "data/categories.h"
+#include "data/file_reading.h"
 #include "data/items.h"
 
 namespace kofferix {
@@ -12,11 +14,20 @@ namespace kofferix {
 // The packing-data file the program works on when the command line names none.
 inline constexpr const char* kDefaultDataFileName = "KOFFERIX.DAT";
 
+// The packing-data file as the add-items screen holds it from its load to the end of its save: the
+// lock that keeps the add-items screens of other programs off it, and what the load found about it
+// (a file that was missing counts as a new one, in code page 437 with CR LF).
+struct DataFileHold {
+    std::unique_ptr<FileLock> lock;
+    FileReading reading;
+};
+
 // The program-wide state shared by the screens.
 struct AppState {
     std::string dataFileName = kDefaultDataFileName;
     float tripDays = 0;
     std::string commandTail;
+    DataFileHold dataFileHold;
 };
 
 // What the screens that use the data files work with: the console, the step runner every failure

@@ -38,7 +38,7 @@ void takeLineEnd(TextInput& input) {
     if (peekData(input) == kLineFeed) input.get();
 }
 
-std::string readQuoted(TextInput& input) {
+std::string readQuoted(TextInput& input, FieldTrace& trace) {
     std::string value;
     for (int byte = peekData(input); byte != kEndOfData; byte = peekData(input)) {
         input.get();
@@ -50,30 +50,38 @@ std::string readQuoted(TextInput& input) {
             }
             if (next == kComma) {
                 input.get();
+                trace.end = FieldTrace::End::comma;
             } else if (next == kCarriageReturn) {
                 takeLineEnd(input);
+                trace.end = FieldTrace::End::lineEnd;
+            } else if (next != kEndOfData) {
+                trace.end = FieldTrace::End::nextField;
             }
             return value;
         }
+        if (byte == kCarriageReturn || byte == kLineFeed) trace.crossedLineEnd = true;
         append(value, byte);
     }
     return value;
 }
 
-std::string readUnquoted(TextInput& input) {
+std::string readUnquoted(TextInput& input, FieldTrace& trace) {
     std::string collected;
     for (int byte = peekData(input); byte != kEndOfData; byte = peekData(input)) {
         if (byte == kComma) {
             input.get();
+            trace.end = FieldTrace::End::comma;
             break;
         }
         if (byte == kCarriageReturn) {
             takeLineEnd(input);
+            trace.end = FieldTrace::End::lineEnd;
             break;
         }
         input.get();
         if (byte == kLineFeed) {
             // Line feeds end no field: they are dropped, with a carriage return right after them.
+            trace.crossedLineEnd = true;
             while (peekData(input) == kLineFeed)
                 input.get();
             if (peekData(input) == kCarriageReturn) input.get();
@@ -94,21 +102,37 @@ std::string readUnquoted(TextInput& input) {
 }  // namespace
 
 std::string readField(TextInput& input) {
+    FieldTrace ignored;
+    return readField(input, ignored);
+}
+
+std::string readField(TextInput& input, FieldTrace& trace) {
+    trace = {};
     int byte = peekData(input);
     while (byte == kSpace) {
         input.get();
         byte = peekData(input);
     }
     if (byte == kEndOfData) raise(error::kInputPastEnd);
+    trace.begin = input.position();
     if (byte == kQuote) {
         input.get();
-        return readQuoted(input);
+        trace.quoted = true;
+        return readQuoted(input, trace);
     }
-    return readUnquoted(input);
+    return readUnquoted(input, trace);
 }
 
 bool atEndOfData(TextInput& input) {
     return peekData(input) == kEndOfData;
+}
+
+std::optional<std::size_t> dataAfterEnd(std::string_view stream) {
+    const std::size_t end = stream.find(static_cast<char>(kCtrlZ));
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::size_t after = stream.find_first_not_of(std::string_view{" \r\n\x1A"}, end);
+    if (after == std::string_view::npos) return std::nullopt;
+    return after;
 }
 
 std::string writableValue(std::string_view value) {

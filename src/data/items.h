@@ -4,6 +4,8 @@
 
 #include "console/console.h"
 #include "console/step_runner.h"
+#include "console/text_format.h"
+#include "data/file_reading.h"
 #include "data/load_outcome.h"
 #include "data/table.h"
 
@@ -20,14 +22,21 @@ struct ItemRecord {
 using ItemTable = FixedTable<ItemRecord, 200>;
 
 // Reads the packing-data file `name` into `items` from row 1 and sets their count; every step runs
-// on `steps` as a step of `region`. Ends with all files closed; returns how the load went.
+// on `steps` as a step of `region`. The file is read in the encoding and line ends it is found in.
+// Ends with all files closed; returns how the load went, and notes in `reading` (when given) what it
+// found about the file.
 LoadOutcome loadItems(Console& console, StepRunner& steps, Region region, const std::string& name,
-                      ItemTable& items);
+                      ItemTable& items, FileReading* reading = nullptr);
 
-// Writes rows 1 to the count of `items` to the packing-data file `name`, replacing it whole only when
-// every byte has been written; ends with all files closed. False when a step failed and the file was
-// left as it was.
+// Writes rows 1 to the count of `items` to the packing-data file `name` in `format`, replacing it
+// whole only when every byte has been written and keeping the file it replaces as its backup; ends
+// with all files closed. False when a step failed and the file was left as it was; a backup that
+// could not be made is logged and the save goes on.
 bool saveItems(Console& console, StepRunner& steps, Region region, const std::string& name,
-               const ItemTable& items);
+               const ItemTable& items, const TextFormat& format = {});
+
+// The bytes of a packing-data file of rows 1 to the count of `items`, in `format` (or in UTF-8 where
+// code page 437 bytes would be taken for UTF-8 when read back).
+std::string itemFileBytes(const ItemTable& items, const TextFormat& format);
 
 }  // namespace kofferix

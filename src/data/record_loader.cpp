@@ -5,27 +5,62 @@
 
 namespace kofferix {
 
+std::string RecordFields::next() {
+    FieldTrace trace;
+    std::string value;
+    try {
+        value = readField(m_input, trace);
+    } catch (const Failure& failure) {
+        if (failure.code == error::kOutOfStringSpace) m_audit.fieldTooLong(trace);
+        throw;
+    }
+    m_audit.field(value, trace, ++m_index);
+    return value;
+}
+
 LoadResult loadRecords(Console& console, StepRunner& steps, Region region, const std::string& name,
-                       int capacity, const std::function<void(int row, TextInput& input)>& readRecord) {
-    steps.step(region, [&] { console.openInput(name); });
+                       const RecordLayout& layout, FileReading& reading) {
+    reading = FileReading{};
+    ReadAudit audit(layout.fieldsPerRecord, reading);
+    steps.step(region, [&] {
+        console.openInput(name, InputForm::text);
+        reading.opened = true;
+        reading.stamp = console.input().stamp();
+    });
 
     LoadResult result;
     int n = 1;
     bool incomplete = false;
     for (;;) {
-        const int row = n <= capacity ? n : 0;
-        const int readError = steps.step(region, [&] { readRecord(row, console.input()); });
+        const int row = n <= layout.capacity ? n : 0;
+        const int readError = steps.step(region, [&] {
+            TextInput& input = console.input();
+            audit.beginRecord(input);
+            RecordFields fields(input, audit);
+            layout.readRecord(row, fields);
+        });
         if (readError == error::kInputPastEnd) {
             incomplete = true;
+            audit.recordCut();
+        } else if (readError == error::kOutOfStringSpace && console.inputOpen() &&
+                   !console.input().scanLimitReached()) {
+            // A value too long for a text: the records before it stand.
+            audit.valueTooLong();
+            result.outcome = LoadOutcome::tooLong;
+            break;
         } else if (readError != 0) {
             // The file is not open, or it could not be read on: nothing of it counts.
             result.outcome = LoadOutcome::unreadable;
             break;
         }
         if (row == 0) {
-            if (!incomplete) result.outcome = LoadOutcome::cut;
+            if (!incomplete) {
+                result.outcome = LoadOutcome::cut;
+                audit.pastCapacity(layout.capacity);
+            }
             break;
         }
+        if (!incomplete) reading.recordLines.push_back(audit.recordLine());
         bool atEnd = false;
         const int testError = steps.step(region, [&] { atEnd = atEndOfData(console.input()); });
         if (testError != 0) {
@@ -35,6 +70,11 @@ LoadResult loadRecords(Console& console, StepRunner& steps, Region region, const
         if (atEnd || incomplete) break;
         ++n;
     }
+    if (console.inputOpen() && result.outcome != LoadOutcome::unreadable) {
+        TextInput& input = console.input();
+        reading.format = input.format();
+        audit.finish(input);
+    }
     steps.step(region, [&] { console.closeAllFiles(); });
 
     switch (result.outcome) {
@@ -42,12 +82,16 @@ LoadResult loadRecords(Console& console, StepRunner& steps, Region region, const
             result.count = incomplete ? n - 1 : n;
             break;
         case LoadOutcome::cut:
-            result.count = capacity;
+            result.count = layout.capacity;
+            break;
+        case LoadOutcome::tooLong:
+            result.count = n - 1;
             break;
         case LoadOutcome::unreadable:
             result.count = 0;
             break;
     }
+    reading.recordLines.resize(static_cast<std::size_t>(result.count));
     return result;
 }
 

@@ -6,7 +6,9 @@
 #include "console/console.h"
 #include "console/step_runner.h"
 #include "console/text_input.h"
+#include "data/file_reading.h"
 #include "data/load_outcome.h"
+#include "data/read_audit.h"
 
 namespace kofferix {
 
@@ -16,14 +18,36 @@ struct LoadResult {
     LoadOutcome outcome = LoadOutcome::complete;
 };
 
+// The fields of one record, read one after the other; each is noted by the load's audit.
+class RecordFields {
+public:
+    RecordFields(TextInput& input, ReadAudit& audit) : m_input(input), m_audit(audit) {}
+    // The text of the record's next field (readField); raises as readField does.
+    std::string next();
+
+private:
+    TextInput& m_input;
+    ReadAudit& m_audit;
+    int m_index = 0;
+};
+
+// How a file's records are laid out and stored: the fields a record holds, the rows the table has,
+// and `readRecord(row, fields)`, which reads one record's fields and stores each into table row
+// `row` the moment it is read. A row of 0 stands for the record after a full table, which is read to
+// learn whether it is complete and then dropped.
+struct RecordLayout {
+    int fieldsPerRecord;
+    int capacity;
+    std::function<void(int row, RecordFields& fields)> readRecord;
+};
+
 // Reads the records of the file `name` in the numbered steps both loads share: open, read record n,
-// test for the end of the data, count, close all files. `readRecord(row, input)` reads one record's
-// fields, storing each into table row `row` the moment it is read; a row of 0 stands for the record
-// after a full table, which is read to learn whether it is complete and then dropped. Every step
-// runs on `steps` as a step of `region`. A failure other than the end of the data ends the
-// load with nothing counted, so that no file can keep it going; a missing file leaves through the
-// trap before anything is read.
+// test for the end of the data, count, close all files. The file is read as a text (its encoding and
+// line ends found first). Every step runs on `steps` as a step of `region`. A value too long for a
+// text ends the load with the records before it; any other failure but the end of the data ends it
+// with nothing counted, so that no file can keep it going; a missing file leaves through the trap
+// before anything is read. What the load found about the file is noted in `reading`.
 LoadResult loadRecords(Console& console, StepRunner& steps, Region region, const std::string& name,
-                       int capacity, const std::function<void(int row, TextInput& input)>& readRecord);
+                       const RecordLayout& layout, FileReading& reading);
 
 }  // namespace kofferix

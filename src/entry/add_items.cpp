@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/line_editor.h"
 #include "console/screen_steps.h"
@@ -28,25 +29,50 @@ void refuseEntry(Session& session) {
     showNotice(session.console, session.steps, " Double quotes and Ctrl-Z cannot be stored ");
 }
 
+// Takes the packing-data file for this screen: locked against the add-items screens of other
+// programs until the save ends. False when another program holds it.
+bool holdDataFile(Session& session) {
+    DataFileHold& hold = session.state.dataFileHold;
+    hold = DataFileHold{};
+    LockAttempt attempt = session.console.lockForUpdate(session.state.dataFileName);
+    if (attempt.state == LockState::inUse) {
+        showNotice(session.console, session.steps,
+                   " " + session.state.dataFileName + " is in use by another KOFFERIX ");
+        return false;
+    }
+    hold.lock = std::move(attempt.lock);
+    return true;
+}
+
 // Loads the items and the categories and makes the count of list places even. False when the
-// packing data could not be read whole: then nothing may be entered and saved over it.
+// packing data could not be read whole and as it stands: then nothing may be entered and saved
+// over it.
 bool loadingPhase(Session& session) {
     Console& console = session.console;
     StepRunner& trap = session.steps;
+    const std::string& fileName = session.state.dataFileName;
 
     titleBanner(console, trap);
     trap.step(Region::general, [&] {
         console.locate(10, 29);
         console.printLine(" Loading Packing Data ");
     });
-    const LoadOutcome itemsLoad =
-        loadItems(console, trap, kRegion, session.state.dataFileName, session.items);
+    if (!holdDataFile(session)) return false;
+    FileReading& reading = session.state.dataFileHold.reading;
+    const LoadOutcome itemsLoad = loadItems(console, trap, kRegion, fileName, session.items, &reading);
+    std::string refusal;
     if (itemsLoad == LoadOutcome::cut) {
-        showNotice(console, trap, " The packing data holds more than 200 items ");
-        return false;
+        refusal = " The packing data holds more than 200 items ";
+    } else if (itemsLoad == LoadOutcome::unreadable) {
+        refusal = " Data file " + fileName + " cannot be opened ";
+    } else if (itemsLoad == LoadOutcome::tooLong) {
+        refusal = " " + fileName + " holds a value too long to read ";
+    } else if (!reading.readCleanly()) {
+        refusal = " " + fileName + " was not read cleanly: nothing saved ";
     }
-    if (itemsLoad == LoadOutcome::unreadable) {
-        showNotice(console, trap, " Data file " + session.state.dataFileName + " cannot be opened ");
+    if (!refusal.empty()) {
+        session.state.dataFileHold = DataFileHold{};
+        showNotice(console, trap, refusal);
         return false;
     }
     loadCategories(console, trap, kRegion, session.categories);
@@ -74,7 +100,7 @@ void drawForm(Session& session) {
     });
     trap.step(kRegion, [&] {
         console.setColor(14, 1);
-        console.printLine(" " + fileName + " ");
+        console.printLine(joinTexts({" ", fileName, " "}));
     });
     trap.step(kRegion, [&] {
         console.locate(6, 29);

@@ -56,15 +56,24 @@ void sortAndSave(Session& session) {
     Console& console = session.console;
     StepRunner& trap = session.steps;
     const Region region = Region::addItems;
+    const std::string& fileName = session.state.dataFileName;
+    DataFileHold& hold = session.state.dataFileHold;
 
     titleBanner(console, trap);
     trap.step(region, [&] { showText(console, 10, 33, 15, 2, " Sorting Data "); });
     trap.step(region, [&] { sortItems(session.items); });
     trap.step(region, [&] { showText(console, 12, 33, 15, 6, " Writing Data "); });
-    const bool saved = saveItems(console, trap, region, session.state.dataFileName, session.items);
+    // A file that another program changed since the load is not written over with this reading.
+    const bool changed = console.stampOf(fileName) != hold.reading.stamp;
+    if (changed) {
+        hold = DataFileHold{};
+        showNotice(console, trap, " " + fileName + " was changed meanwhile: nothing saved ");
+        return;
+    }
+    const bool saved = saveItems(console, trap, region, fileName, session.items, hold.reading.format);
+    hold = DataFileHold{};
     // The failures are in the log; the user learns here that the items entered were not kept.
-    if (!saved)
-        showNotice(console, trap, " Data file " + session.state.dataFileName + " could not be written ");
+    if (!saved) showNotice(console, trap, " Data file " + fileName + " could not be written ");
 }
 
 }  // namespace kofferix

@@ -23,7 +23,7 @@ std::optional<std::string> headingOf(std::string_view code, const CategoryTable&
     const std::string wanted = upperCase(code);
     for (int k = 1; k <= categoryCount; ++k) {
         const CategoryRecord& category = categories[k];
-        if (upperCase(category.code) == wanted) return "*** " + category.title + " ***";
+        if (upperCase(category.code) == wanted) return joinTexts({"*** ", category.title, " ***"});
     }
     return std::nullopt;
 }

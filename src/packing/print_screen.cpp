@@ -45,6 +45,8 @@ void printListScreen(Session& session, PackingList& list) {
         return;
     }
     if (itemsLoad == LoadOutcome::cut) showNotice(console, trap, " Only the first 200 items were loaded ");
+    if (itemsLoad == LoadOutcome::tooLong)
+        showNotice(console, trap, " " + state.dataFileName + " holds a value too long to read ");
     trap.step([&] { showText(console, 12, 29, 0, 6, " Loading Category List "); });
     loadCategories(console, trap, Region::general, session.categories);
     trap.step([&] { showText(console, 14, 28, 0, 6, " Developing Packing List "); });

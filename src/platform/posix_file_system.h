@@ -1,19 +1,23 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "console/file_system.h"
 #include "platform/system_calls.h"
+#include "platform/unique_fd.h"
 
 namespace kofferix {
 
 // The file system of the operating system. Relative names are taken in `baseDirectory`; names are
-// matched without regard to the case of letters (an exact match wins); a replaced file is written to
-// a temporary file beside it, flushed to disk and renamed over it, keeping its permissions and
-// writing through a symbolic link to its target. The system calls come through `calls`, so that
-// tests can inject refusals that root cannot provoke.
+// matched without regard to the case of letters (an exact match wins). A replaced file is written to
+// a temporary file beside it (one name per target, created exclusively and locked while it is
+// written, so that one left by a killed save is known and removed), flushed to disk and renamed over
+// it, keeping its permissions and writing through a symbolic link to its target. Before the rename
+// the old file gets a second name, then that name is renamed over its backup: at every moment the old
+// data stands under the file's name or the backup's. A file that may be written in a directory that
+// takes no new file is rewritten in place. Locks for an update are flock locks. The system calls come
+// through `calls`, so that tests can inject refusals that root cannot provoke.
 class PosixFileSystem final : public FileSystem {
 public:
     explicit PosixFileSystem(std::filesystem::path baseDirectory = ".",
@@ -22,13 +26,16 @@ public:
     Opened<InputFile> openForReading(const std::string& name) override;
     Opened<OutputTarget> openForReplacing(const std::string& name) override;
     Opened<OutputTarget> openForAppending(const std::string& name) override;
+    FileStamp stampOf(const std::string& name) override;
+    LockAttempt lockForUpdate(const std::string& name) override;
 
 private:
     std::string locate(const std::string& name) const;
+    std::string matchInDirectory(const std::filesystem::path& path, bool last) const;
+    int createTemporary(const std::string& temporary, mode_t mode, UniqueFd& fd, UniqueFd& lock);
 
     std::filesystem::path m_base;
     SystemCalls m_calls;
-    std::uint32_t m_tempSerial;
 };
 
 }  // namespace kofferix

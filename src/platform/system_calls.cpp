@@ -1,6 +1,7 @@
 #include "platform/system_calls.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@ SystemCalls SystemCalls::real() {
     calls.fsync = [](int fd) { return ::fsync(fd); };
     calls.close = [](int fd) { return ::close(fd); };
     calls.rename = [](const char* from, const char* to) { return ::rename(from, to); };
+    calls.link = [](const char* from, const char* to) { return ::link(from, to); };
     calls.unlink = [](const char* path) { return ::unlink(path); };
     calls.stat = [](const char* path, struct stat* info) { return ::stat(path, info); };
     calls.lstat = [](const char* path, struct stat* info) { return ::lstat(path, info); };
@@ -33,6 +35,7 @@ SystemCalls SystemCalls::real() {
     calls.readdir = [](DIR* directory) { return ::readdir(directory); };
     calls.closedir = [](DIR* directory) { return ::closedir(directory); };
     calls.fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); };
+    calls.flock = [](int fd, int operation) { return ::flock(fd, operation); };
     calls.pipe2 = [](int ends[2], int flags) { return ::pipe2(ends, flags); };
     return calls;
 }

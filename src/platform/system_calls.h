@@ -24,6 +24,7 @@ struct SystemCalls {
     int (*fsync)(int fd);
     CloseCall close;
     int (*rename)(const char* from, const char* to);
+    int (*link)(const char* from, const char* to);
     int (*unlink)(const char* path);
     int (*stat)(const char* path, struct stat* info);
     int (*lstat)(const char* path, struct stat* info);
@@ -37,6 +38,7 @@ struct SystemCalls {
     struct dirent* (*readdir)(DIR* directory);
     int (*closedir)(DIR* directory);
     int (*fcntl)(int fd, int command, int argument);
+    int (*flock)(int fd, int operation);
     int (*pipe2)(int ends[2], int flags);
 
     // The calls of the operating system.

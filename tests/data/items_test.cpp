@@ -57,7 +57,10 @@ TEST(LoadItems, CountingRules) {
         {"a blank line between records", "\"a\",\"b\",\"c\"\r\n\r\n\"d\",\"e\",\"f\"\r\n", 2, {62}},
         {"a line of two fields", "\"a\",\"b\"\r\n\"c\",\"d\",\"e\"\r\n", 1, {62}},
         {"a line of four fields", "\"a\",\"b\",\"c\",\"d\"\r\n\"e\",\"f\"\r\n", 2, {}},
-        {"line feeds alone", "\"a\",\"b\",\"c\"\n\"d\",\"e\",\"f\"\n\"g\",\"h\",\"i\"\n", 3, {62}},
+        {"line feeds alone read as line ends",
+         "\"a\",\"b\",\"c\"\n\"d\",\"e\",\"f\"\n\"g\",\"h\",\"i\"\n",
+         3,
+         {}},
         {"a missing closing quote", "\"a\",\"b\",\"c\"\r\n\"d,e,f\r\n", 1, {62}},
         {"a Ctrl-Z cuts a record", "\"a\",\"b\",\"c\"\r\n\"d\",\x1A\"e\",\"f\"\r\n", 1, {62}},
         {"a Ctrl-Z in a begun last field", "\"a\",\"b\",\"c\"\r\n\"d\",\"e\",\"f\x1A\"\r\n", 2, {}},
@@ -175,6 +178,8 @@ TEST(LoadItems, AnyFileEndsTheLoad) {
         const char* what;
         std::string name;
         std::string bytes;  // written as the file unless the name is a device
+        LoadOutcome outcome = LoadOutcome::unreadable;
+        int count = 0;
     };
     std::string junk(1 << 20, '\0');
     std::mt19937 random(7);
@@ -182,7 +187,7 @@ TEST(LoadItems, AnyFileEndsTheLoad) {
         byte = static_cast<char>(random());
     const Case cases[] = {
         {"a value too long", "KOFFERIX.DAT",
-         quotedRecords(2) + "\"" + std::string(40000, 'v') + "\",\"C\",\" 1\"\r\n"},
+         quotedRecords(2) + "\"" + std::string(40000, 'v') + "\",\"C\",\" 1\"\r\n", LoadOutcome::tooLong, 2},
         {"an endless device", "/dev/zero", ""},
         {"binary junk", "KOFFERIX.DAT", junk},
     };
@@ -194,7 +199,8 @@ TEST(LoadItems, AnyFileEndsTheLoad) {
         EXPECT_LE(t.itemCount(), 200.0F) << c.what;
         if (c.bytes != junk) {
             EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog({14})) << c.what;
-            EXPECT_EQ(t.itemsLoad, LoadOutcome::unreadable) << c.what;
+            EXPECT_EQ(t.itemsLoad, c.outcome) << c.what;
+            EXPECT_EQ(t.itemCount(), static_cast<float>(c.count)) << c.what;
         }
     }
 }
@@ -288,6 +294,7 @@ TEST(SaveItems, FailedSaveLeavesTheOldFileAsItWas) {
         std::string name;
         testing::InjectedFaults faults;
         std::vector<int> logged;
+        bool backedUp = false;  // the old file was kept as the backup before the failure
     };
     const std::vector<int> opening = {52, 52, 52};  // each record's write after a failed opening
     auto after = [&opening](int code) {
@@ -314,7 +321,11 @@ TEST(SaveItems, FailedSaveLeavesTheOldFileAsItWas) {
         {"a drive error while writing", "KOFFERIX.DAT", {.pathSuffix = ".tmp", .writeError = EIO}, {57}},
         {"a drive error while flushing", "KOFFERIX.DAT", {.pathSuffix = ".tmp", .fsyncError = EIO}, {57}},
         {"a drive error while closing", "KOFFERIX.DAT", {.pathSuffix = ".tmp", .closeError = EIO}, {57}},
-        {"the file cannot be put in place", "KOFFERIX.DAT", {.pathSuffix = ".tmp", .renameError = EIO}, {57}},
+        {"the file cannot be put in place",
+         "KOFFERIX.DAT",
+         {.pathSuffix = ".tmp", .renameError = EIO},
+         {57},
+         true},
     };
     const std::string old = quotedRecords(2);
     for (const Case& c : cases) {
@@ -334,6 +345,7 @@ TEST(SaveItems, FailedSaveLeavesTheOldFileAsItWas) {
         EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), old) << c.what;
         std::vector<std::string> expected = before;
         expected.push_back("kofferix.err");
+        if (c.backedUp) expected.push_back("KOFFERIX.BAK");
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(namesIn(t.dir.path()), expected) << c.what;
         EXPECT_EQ(t.app.console.outputOpen(), false) << c.what;
@@ -381,7 +393,7 @@ TEST(DataFileNames, MatchedWithoutRegardToCase) {
     EXPECT_EQ(t.itemCount(), 2.0F);
     t.app.items.setCount(1);
     t.saveItems(Region::addItems);
-    EXPECT_EQ(namesIn(t.dir.path()), std::vector<std::string>{"kofferix.dat"});
+    EXPECT_EQ(namesIn(t.dir.path()), (std::vector<std::string>{"kofferix.bak", "kofferix.dat"}));
     EXPECT_EQ(t.dir.read("kofferix.dat"), quotedRecords(1));
 
     // An exact match wins over a name that differs in case; a new file takes the name as given.

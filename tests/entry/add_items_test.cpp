@@ -11,6 +11,7 @@
 #include "shell/program.h"
 #include "support/faulty_calls.h"
 #include "support/test_app.h"
+#include "support/watched_run.h"
 
 namespace kofferix {
 namespace {
@@ -334,61 +335,8 @@ TEST(AddItemsScreen, FailedSaveLeavesTheOldFileAndReturnsToTheMenu) {
     }
 }
 
-// The headless terminal, keeping every text that row 23 showed: the one-line notices stand there only
-// for a moment.
-class NoticeWatch final : public Terminal {
-public:
-    explicit NoticeWatch(testing::FakeTerminal& inner) : m_inner(inner) {}
-
-    void present(const ScreenBuffer& screen, const CursorState& cursor) override {
-        m_inner.present(screen, cursor);
-        std::string row = screen.rowText(23);
-        while (!row.empty() && row.back() == ' ')
-            row.pop_back();
-        while (!row.empty() && row.front() == ' ')
-            row.erase(0, 1);
-        if (!row.empty() && (m_seen.empty() || m_seen.back() != row)) m_seen.push_back(row);
-    }
-    std::optional<Key> readInput(std::optional<std::chrono::milliseconds> wait) override {
-        return m_inner.readInput(wait);
-    }
-    void beep() override { m_inner.beep(); }
-    void discardInput() override { m_inner.discardInput(); }
-
-    const std::vector<std::string>& seen() const { return m_seen; }
-
-private:
-    testing::FakeTerminal& m_inner;
-    std::vector<std::string> m_seen;
-};
-
-// The whole program on the watched terminal.
-struct WatchedRun {
-    WatchedRun() : app(Platform{watch, clock, files, printers}, {}) {}
-
-    // Runs the program until it exits or the keys run out; true when it exited with status 0.
-    bool run() {
-        try {
-            return runProgram(app) == 0;
-        } catch (const testing::ScriptExhausted&) {
-            return false;
-        }
-    }
-
-    testing::FakeClock clock;
-    testing::FakeTerminal keys{clock};
-    NoticeWatch watch{keys};
-    testing::TempDir dir;
-    PosixFileSystem files{dir.path(), testing::faultyCalls()};
-    ConfiguredPrinterPorts printers{PrinterSettings{{"lpt1.prn", "lpt2.prn"}}, dir.path()};
-    App app;
-};
-
-bool saw(const WatchedRun& w, const std::string& notice) {
-    for (const auto& text : w.watch.seen())
-        if (text == notice) return true;
-    return false;
-}
+using testing::saw;
+using testing::WatchedRun;
 
 std::string recordsOf(int count) {
     std::string file;

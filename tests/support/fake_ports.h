@@ -20,6 +20,8 @@ public:
     Opened<OutputTarget> openForAppending(const std::string&) override {
         return {nullptr, error::kFileNotFound};
     }
+    FileStamp stampOf(const std::string&) override { return {}; }
+    LockAttempt lockForUpdate(const std::string&) override { return {}; }
 };
 
 // Printer ports that keep every byte each port receives, in `sent[port - 1]`.

@@ -27,6 +27,14 @@ bool applies(int fd) {
     return faultyFiles().count(fd) != 0;
 }
 
+// Tells the observer of changes that one was made; errno stays as the change left it.
+void changed() {
+    if (!injectedFaults().afterEachChange) return;
+    const int saved = errno;
+    injectedFaults().afterEachChange();
+    errno = saved;
+}
+
 // Sets errno to `error` and says whether the call is to fail.
 bool fails(bool inScope, int error) {
     if (!inScope || error == 0) return false;
@@ -67,8 +75,22 @@ SystemCalls faultyCalls() {
         return fails(faulty, injectedFaults().closeError) ? -1 : result;
     };
     calls.rename = [](const char* from, const char* to) {
-        if (fails(applies(from) || applies(to), injectedFaults().renameError)) return -1;
-        return realCalls().rename(from, to);
+        const int result = fails(applies(from) || applies(to), injectedFaults().renameError)
+                               ? -1
+                               : realCalls().rename(from, to);
+        changed();
+        return result;
+    };
+    calls.link = [](const char* from, const char* to) {
+        const int result =
+            fails(applies(from) || applies(to), injectedFaults().linkError) ? -1 : realCalls().link(from, to);
+        changed();
+        return result;
+    };
+    calls.unlink = [](const char* path) {
+        const int result = realCalls().unlink(path);
+        changed();
+        return result;
     };
     calls.access = [](const char* path, int mode) {
         if (fails(applies(path), injectedFaults().accessError)) return -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/system_calls.h"
@@ -17,6 +18,9 @@ struct InjectedFaults {
     int closeError = 0;  // the file is closed all the same
     int renameError = 0;
     int accessError = 0;
+    int linkError = 0;
+    // Called after every rename, link and unlink that the calls make, whatever its outcome.
+    std::function<void()> afterEachChange{};
 };
 
 // The faults the calls of faultyCalls() inject now; cleared by each FaultScope.

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How a text file holds its characters and line ends, as read from its bytes, and the conversions
+// between such a file and the code page 437 bytes with CR LF line ends that the field reader reads.
+namespace kofferix {
+
+// The encoding of a text file.
+enum class TextEncoding {
+    codePage437,   // one byte a character, as the program writes its files
+    utf8,          // UTF-8 without a byte-order mark
+    utf8WithMark,  // UTF-8 that begins with the byte-order mark
+};
+
+// The line ends of a text file.
+enum class LineEnds {
+    crLf,      // it holds carriage returns (and no line feed alone): read byte for byte
+    mixed,     // carriage returns, and line feeds alone as well: read byte for byte all the same
+    lineFeed,  // line feeds and no carriage return at all: each line feed read as CR LF
+    none,      // no line end at all
+};
+
+// How a file was found: its encoding and its line ends. A file the program begins is code page 437
+// with CR LF.
+struct TextFormat {
+    TextEncoding encoding = TextEncoding::codePage437;
+    LineEnds lineEnds = LineEnds::crLf;
+    friend bool operator==(const TextFormat&, const TextFormat&) = default;
+};
+
+// The format of a file's bytes. A byte-order mark, or UTF-8 valid throughout that holds at least one
+// multi-byte sequence, makes it UTF-8; any other file is code page 437. A file with a carriage return
+// anywhere keeps its bytes as they are; one with line feeds alone has them read as CR LF.
+TextFormat detectTextFormat(std::string_view bytes);
+
+// Whether `bytes` are UTF-8 throughout, and whether they hold a multi-byte sequence.
+struct Utf8Scan {
+    bool valid = true;
+    bool multiByte = false;
+};
+Utf8Scan scanUtf8(std::string_view bytes);
+
+// A character the reading could not keep, which became "?": one code page 437 lacks (`character`
+// holds it), or a byte that is not UTF-8 (`character` is kNotUtf8).
+struct LostCharacter {
+    static constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
+    int line = 0;
+    char32_t character = kNotUtf8;
+};
+
+// The bytes the field reader reads, and what was lost on the way.
+struct DecodedText {
+    static constexpr std::size_t kLostListed = 100;  // the first ones are listed, the rest counted
+    std::string bytes;
+    std::vector<LostCharacter> lost;  // in order, at most kLostListed
+    std::size_t lostCount = 0;
+};
+
+// `bytes` as code page 437 with CR LF line ends, by `format`: UTF-8 characters become the code page's
+// bytes (the mark dropped), line feeds alone become CR LF. A character whose code page byte would be a
+// control code (such as the glyphs drawn for line ends and Ctrl-Z) is lost like one the code page
+// lacks, so that no character can act as a line end or end the data. Only what stands before the
+// first Ctrl-Z, the end of the data, is listed as lost.
+DecodedText decodeText(std::string_view bytes, const TextFormat& format);
+
+// Code page 437 bytes with CR LF line ends in `format`: as UTF-8 (without the mark), with line feeds
+// alone where the format has them (a carriage return alone is left out, so that the file still reads
+// the same way).
+std::string encodeText(std::string_view text, const TextFormat& format);
+
+// The format in which code page 437 bytes with CR LF line ends, `text`, are written so that they
+// read back as they stand: `format`, but UTF-8 (without the mark) where code page 437 bytes would be
+// taken for UTF-8, and CR LF where the file had no line end to follow.
+TextFormat formatForWriting(std::string_view text, const TextFormat& format);
+
+// The bytes a file of `format` begins with: the byte-order mark, or nothing.
+std::string_view textPrefix(const TextFormat& format);
+
+// A file's bytes as the copy a text editor of this system gets: UTF-8 (without the mark; bytes that
+// are not UTF-8 in a UTF-8 file become "?") with line feeds alone as line ends.
+std::string editorCopyOf(std::string_view bytes, const TextFormat& format);
+
+// What an edited copy becomes: the file's bytes in `format`, and the characters that could not be
+// written (one code page 437 lacks, or bytes of the copy that are not UTF-8), each written as "?".
+struct EditedFile {
+    std::string bytes;
+    std::vector<LostCharacter> lost;
+};
+
+// The file's bytes from an edited copy (as editorCopyOf makes it), in the file's own `format`: its
+// encoding, its mark, and CR LF line ends unless it had line feeds alone.
+EditedFile fileFromEditorCopy(std::string_view copy, const TextFormat& format);
+
+// The UTF-8 encoding of a code point (at most U+10FFFF).
+std::string utf8OfCodePoint(char32_t character);
+
+// The format as a few words, for a report: "code page 437, CR LF line ends".
+std::string describeTextFormat(const TextFormat& format);
+
+}  // namespace kofferix

@@ -1,0 +1,124 @@
+#include "platform/posix_editor_host.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "console/failure.h"
+#include "platform/system_error_code.h"
+#include "platform/write_all.h"
+
+namespace kofferix {
+
+namespace {
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// Sets the interrupt and quit signals to be ignored, and back as they were when it goes.
+class IgnoredInterrupts {
+public:
+    IgnoredInterrupts() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGINT, &ignore, &m_interrupt);
+        sigaction(SIGQUIT, &ignore, &m_quit);
+    }
+    ~IgnoredInterrupts() {
+        sigaction(SIGINT, &m_interrupt, nullptr);
+        sigaction(SIGQUIT, &m_quit, nullptr);
+    }
+    IgnoredInterrupts(const IgnoredInterrupts&) = delete;
+    IgnoredInterrupts& operator=(const IgnoredInterrupts&) = delete;
+
+private:
+    struct sigaction m_interrupt {};
+    struct sigaction m_quit {};
+};
+}  // namespace
+
+std::string editorFromEnvironment() {
+    if (std::string visual = environmentValue("VISUAL"); !visual.empty()) return visual;
+    if (std::string editor = environmentValue("EDITOR"); !editor.empty()) return editor;
+    return "vi";
+}
+
+std::string scratchDirectoryFromEnvironment() {
+    std::string directory = environmentValue("TMPDIR");
+    return directory.empty() ? "/tmp" : directory;
+}
+
+std::string PosixEditorHost::makeScratch(std::string_view bytes, int& error) {
+    std::string path = m_directory + "/kofferix-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) {
+        error = systemErrorCode(errno, SystemAction::create);
+        return {};
+    }
+    const WriteAllResult written = writeAll(::write, fd, bytes);
+    const int cause = errno;
+    if (::close(fd) != 0 || written.written < bytes.size()) {
+        ::unlink(path.c_str());
+        error = written.systemError != 0 ? systemErrorCode(cause, SystemAction::transfer) : error::kDiskFull;
+        return {};
+    }
+    error = 0;
+    return path;
+}
+
+bool PosixEditorHost::readScratch(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bytes.clear();
+    std::array<char, 16384> block{};
+    for (;;) {
+        const ssize_t got = ::read(fd, block.data(), block.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ::close(fd);
+            return got == 0;
+        }
+        bytes.append(block.data(), static_cast<std::size_t>(got));
+    }
+}
+
+void PosixEditorHost::removeScratch(const std::string& path) {
+    ::unlink(path.c_str());
+}
+
+int PosixEditorHost::runEditor(const std::string& path) {
+    const std::string script = m_command + " \"$1\"";
+    std::vector<char*> arguments = {const_cast<char*>("/bin/sh"),      const_cast<char*>("-c"),
+                                    const_cast<char*>(script.c_str()), const_cast<char*>("kofferix"),
+                                    const_cast<char*>(path.c_str()),   nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    const IgnoredInterrupts ignored;
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, "/bin/sh", nullptr, &attributes, arguments.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) return -1;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace kofferix

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/editor_host.h"
+
+namespace kofferix {
+
+// The editor command of the environment: $VISUAL, else $EDITOR, else "vi".
+std::string editorFromEnvironment();
+
+// The directory for scratch files: $TMPDIR, else "/tmp".
+std::string scratchDirectoryFromEnvironment();
+
+// Runs `editorCommand` through /bin/sh (so that it may carry its own arguments) with the scratch
+// file's path as its last argument; the scratch files are made, readable by their owner alone, in
+// `scratchDirectory`. While the editor runs, the interrupt and quit keys are the editor's alone.
+class PosixEditorHost final : public EditorHost {
+public:
+    PosixEditorHost(std::string editorCommand, std::string scratchDirectory)
+        : m_command(std::move(editorCommand)), m_directory(std::move(scratchDirectory)) {}
+
+    std::string makeScratch(std::string_view bytes, int& error) override;
+    bool readScratch(const std::string& path, std::string& bytes) override;
+    void removeScratch(const std::string& path) override;
+    int runEditor(const std::string& path) override;
+
+private:
+    std::string m_command;
+    std::string m_directory;
+};
+
+}  // namespace kofferix

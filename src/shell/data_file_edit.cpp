@@ -1,0 +1,224 @@
+#include "shell/data_file_edit.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "console/failure.h"
+#include "console/text_format.h"
+#include "console/text_input.h"
+#include "data/app_state.h"
+#include "shell/data_file_check.h"
+
+namespace kofferix {
+
+namespace {
+// An input file over bytes in memory.
+class BytesInput final : public InputFile {
+public:
+    explicit BytesInput(std::string_view bytes) : m_bytes(bytes) {}
+    TransferResult read(std::span<char> buffer) override {
+        const std::size_t count = std::min(buffer.size(), m_bytes.size() - m_position);
+        std::copy_n(m_bytes.data() + m_position, count, buffer.data());
+        m_position += count;
+        return {count, 0};
+    }
+
+private:
+    std::string_view m_bytes;
+    std::size_t m_position = 0;
+};
+
+// The file system with one file, `name`, holding the given bytes instead of what the disk holds:
+// the edited text, read as the file would be once written. It writes nothing.
+class OneFileReplaced final : public FileSystem {
+public:
+    OneFileReplaced(FileSystem& files, std::string name, std::string_view bytes)
+        : m_files(files), m_name(std::move(name)), m_bytes(bytes) {}
+    Opened<InputFile> openForReading(const std::string& name) override {
+        if (name == m_name) return {std::make_unique<BytesInput>(m_bytes), 0};
+        return m_files.openForReading(name);
+    }
+    Opened<OutputTarget> openForReplacing(const std::string&) override {
+        return {nullptr, error::kPermissionDenied};
+    }
+    Opened<OutputTarget> openForAppending(const std::string&) override {
+        return {nullptr, error::kPermissionDenied};
+    }
+    FileStamp stampOf(const std::string& name) override { return m_files.stampOf(name); }
+    LockAttempt lockForUpdate(const std::string&) override { return {}; }
+
+private:
+    FileSystem& m_files;
+    std::string m_name;
+    std::string_view m_bytes;
+};
+
+// What the file to edit held when it was read.
+struct Original {
+    std::string bytes;
+    FileStamp stamp;
+    int error = 0;
+};
+
+Original readOriginal(FileSystem& files, const std::string& name) {
+    Original original;
+    Opened<InputFile> opened = files.openForReading(name);
+    if (opened.error == error::kFileNotFound) {
+        // A missing file is begun empty, so that it can be locked and edited like any other.
+        Opened<OutputTarget> created = files.openForReplacing(name);
+        original.error = created.error != 0 ? created.error : created.target->finish();
+        if (original.error == 0) opened = files.openForReading(name);
+    }
+    if (original.error == 0) original.error = opened.error;
+    if (original.error != 0) return original;
+    original.stamp = opened.target->stamp();
+    std::array<char, 16384> block{};
+    for (;;) {
+        const TransferResult got = opened.target->read(block);
+        if (got.error != 0) {
+            original.error = got.error;
+            return original;
+        }
+        if (got.count == 0) return original;
+        original.bytes.append(block.data(), got.count);
+        if (original.bytes.size() > TextInput::kScanLimit) {
+            original.error = error::kOutOfStringSpace;
+            return original;
+        }
+    }
+}
+
+// The problems of the file `written` would make, as the check reports them, one line each.
+std::vector<std::string> problemsOf(FileSystem& files, const std::string& name, DataFileKind kind,
+                                    const EditedFile& written) {
+    OneFileReplaced replaced(files, name, written.bytes);
+    const DataFileExamination examined = examineDataFile(replaced, name, kind);
+    std::vector<ReadProblem> problems;
+    for (const LostCharacter& lost : written.lost) {
+        if (lost.character == LostCharacter::kNotUtf8) {
+            problems.push_back({ReadProblemKind::notUtf8, lost.line, {}});
+        } else {
+            problems.push_back({ReadProblemKind::lostCharacter, lost.line, codePointName(lost.character)});
+        }
+    }
+    problems.insert(problems.end(), examined.reading.problems.begin(), examined.reading.problems.end());
+    if (kind == DataFileKind::packingData) {
+        const DataFileExamination categories =
+            examineDataFile(files, kCategoryFileName, DataFileKind::categories);
+        const std::vector<ReadProblem> cross = crossProblems(examined, &categories);
+        problems.insert(problems.end(), cross.begin(), cross.end());
+    }
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const ReadProblem& a, const ReadProblem& b) { return a.line < b.line; });
+    std::vector<std::string> lines;
+    for (const ReadProblem& problem : problems)
+        lines.push_back(name + ":" + std::to_string(problem.line) + ": " + describeProblem(problem) + "\n");
+    if (examined.failure != 0)
+        lines.push_back(name + ": " + std::string(errorMessage(examined.failure)) + "\n");
+    return lines;
+}
+
+// What the user chose after the problems were listed.
+enum class Choice { editAgain, writeAnyway, quit };
+
+Choice ask(CommandIo& io) {
+    for (;;) {
+        io.out("What now? (e)dit again, (w)rite anyway, (q)uit without saving ");
+        const std::optional<std::string> answer = io.readLine();
+        if (!answer) {
+            io.out("\n");
+            return Choice::quit;
+        }
+        const char first = answer->empty() ? '\0' : (*answer)[0];
+        if (first == 'e' || first == 'E') return Choice::editAgain;
+        if (first == 'w' || first == 'W') return Choice::writeAnyway;
+        if (first == 'q' || first == 'Q') return Choice::quit;
+    }
+}
+
+int failed(CommandIo& io, const std::string& name, int code) {
+    io.err("kofferix: " + name + ": " + std::string(errorMessage(code)) + "\n");
+    return 2;
+}
+
+// Removes the scratch file when the edit ends, however it ends.
+struct Scratch {
+    EditorHost& editor;
+    std::string path;
+    ~Scratch() { editor.removeScratch(path); }
+};
+}  // namespace
+
+int editDataFile(FileSystem& files, EditorHost& editor, const std::string& name, CommandIo& io) {
+    const std::string fileName = name.empty() ? kDefaultDataFileName : name;
+    const DataFileKind kind = dataFileKindOf(fileName);
+    const LockAttempt lock = files.lockForUpdate(fileName);
+    if (lock.state == LockState::inUse) {
+        io.err("kofferix: " + fileName + " is in use by another KOFFERIX\n");
+        return 1;
+    }
+    const Original original = readOriginal(files, fileName);
+    if (original.error != 0) return failed(io, fileName, original.error);
+    // A file begun just now is locked now that it exists.
+    const LockAttempt lockOnNewFile =
+        lock.state == LockState::locked ? LockAttempt{} : files.lockForUpdate(fileName);
+
+    const TextFormat format = detectTextFormat(original.bytes);
+    const std::string copy = editorCopyOf(original.bytes, format);
+    int scratchError = 0;
+    Scratch scratch{editor, editor.makeScratch(copy, scratchError)};
+    if (scratch.path.empty()) return failed(io, "the copy to edit", scratchError);
+
+    for (;;) {
+        const int status = editor.runEditor(scratch.path);
+        if (status != 0) {
+            io.err(status < 0 ? "kofferix: the editor could not be run or did not end well: nothing written\n"
+                              : "kofferix: the editor ended with status " + std::to_string(status) +
+                                    ": nothing written\n");
+            return 1;
+        }
+        std::string edited;
+        if (!editor.readScratch(scratch.path, edited)) return failed(io, scratch.path, error::kDeviceIoError);
+        if (edited == copy) {
+            io.out(fileName + ": unchanged, nothing written\n");
+            return 0;
+        }
+        const EditedFile written = fileFromEditorCopy(edited, format);
+        const std::vector<std::string> problems = problemsOf(files, fileName, kind, written);
+        if (!problems.empty()) {
+            for (const std::string& line : problems)
+                io.out(line);
+            const Choice choice = ask(io);
+            if (choice == Choice::editAgain) continue;
+            if (choice == Choice::quit) {
+                io.out(fileName + ": nothing written\n");
+                return 1;
+            }
+            if (!written.lost.empty()) {
+                // A character the file's encoding cannot hold is never replaced behind the user's back.
+                io.out(fileName + ": the characters listed cannot be written in " +
+                       describeTextFormat(format) + "; edit them away first\n");
+                continue;
+            }
+        }
+        if (files.stampOf(fileName) != original.stamp) {
+            io.err("kofferix: " + fileName + " was changed meanwhile: nothing written\n");
+            return 1;
+        }
+        Opened<OutputTarget> target = files.openForReplacing(fileName);
+        if (target.error != 0) return failed(io, fileName, target.error);
+        const TransferResult result = target.target->write(written.bytes);
+        const int finished = result.error != 0 ? result.error : target.target->finish();
+        if (finished != 0) return failed(io, fileName, finished);
+        if (const int backup = target.target->backupError(); backup != 0)
+            io.err("kofferix: " + fileName + ": the old file could not be kept as the backup: " +
+                   std::string(errorMessage(backup)) + "\n");
+        io.out(fileName + ": written\n");
+        return 0;
+    }
+}
+
+}  // namespace kofferix

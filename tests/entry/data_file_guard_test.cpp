@@ -1,0 +1,166 @@
+// The add-items screen saves only over a file it read cleanly, that nobody changed meanwhile, and
+// that no other running KOFFERIX is adding to.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "entry/add_items.h"
+#include "support/watched_run.h"
+
+namespace kofferix {
+namespace {
+
+using testing::saw;
+using testing::WatchedRun;
+
+std::string record(const std::string& name, const std::string& code, const std::string& rate) {
+    return "\"" + name + "\",\"" + code + "\",\"" + rate + "\"\r\n";
+}
+
+std::string item(const std::string& name, const std::string& code, const std::string& interval) {
+    return name + "\r" + code + "\r" + interval + "\r";
+}
+
+TEST(DataFileGuard, AFileNotReadCleanlyIsNotSavedOver) {
+    const std::string notice = "KOFFERIX.DAT was not read cleanly: nothing saved";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::string three =
+        record("Socks", "C", " 1") + record("Tent", "G", " 0") + record("Soap", "T", " 0");
+    const Case cases[] = {
+        {"a stray double quote",
+         record("Socks", "C", " 1") + "\"Rain\"coat\",\"C\",\" 1\"\r\n" + record("Soap", "T", " 0")},
+        {"a quote left open",
+         record("Socks", "C", " 1") + "\"Tent,\"G\",\" 0\"\r\n" + record("Soap", "T", " 0")},
+        {"a Ctrl-Z at the start of a line", record("Socks", "C", " 1") + "\x1A" + record("Tent", "G", " 0")},
+        {"a blank line between records", record("Socks", "C", " 1") + "\r\n" + record("Tent", "G", " 0")},
+        {"four fields on a line", "\"Socks\",\"C\",\" 1\",\"x\"\r\n" + record("Tent", "G", " 0")},
+        {"a record cut at the end", three + "\"Hat\",\"C\""},
+        {"a character the code page lacks", "\"5 \xE2\x82\xAC coins\",\"M\",\" 0\"\r\n"},
+        {"a binary file", std::string("\x7F"
+                                      "ELF\x02\x01\x01\0\0\0\0\0\x1A\x03\0>\0\x01\0\0\0",
+                                      21) +
+                              std::string(200, '\x90')},
+    };
+    for (const Case& c : cases) {
+        WatchedRun w;
+        w.dir.write("KOFFERIX.DAT", c.bytes);
+        w.keys.type("A" + item("Rope", "G", "1") + "XE");
+        EXPECT_TRUE(w.run()) << c.what << ": back at the menu without reading a name";
+        EXPECT_TRUE(saw(w, notice)) << c.what;
+        EXPECT_EQ(w.dir.read("KOFFERIX.DAT"), c.bytes) << c.what;
+        EXPECT_FALSE(w.dir.exists("KOFFERIX.BAK")) << c.what;
+    }
+}
+
+TEST(DataFileGuard, HarmlessEndsAreSavedAsBefore) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::string one = record("Socks", "C", " 1");
+    const Case cases[] = {
+        {"trailing blank lines", one + "\r\n\r\n"},
+        {"a final Ctrl-Z", one + "\x1A"},
+        {"a Ctrl-Z and blank lines", one + "\x1A\r\n \r\n\x1A"},
+    };
+    for (const Case& c : cases) {
+        WatchedRun w;
+        w.dir.write("KOFFERIX.DAT", c.bytes);
+        w.keys.type("A" + item("Rope", "G", "1") + "X\r");
+        w.run();
+        EXPECT_EQ(w.dir.read("KOFFERIX.DAT"), one + record("Rope", "G", " 1")) << c.what;
+        EXPECT_EQ(w.dir.read("KOFFERIX.BAK"), c.bytes) << c.what;
+    }
+}
+
+TEST(DataFileGuard, AValueTooLongKeepsTheRecordsBeforeItAndIsNotSavedOver) {
+    const std::string before = record("Socks", "C", " 1") + record("Tent", "G", " 0");
+    const std::string file = before + "\"" + std::string(40000, 'v') + "\",\"C\",\" 1\"\r\n";
+    {
+        WatchedRun w;
+        w.dir.write("KOFFERIX.DAT", file);
+        w.keys.type("A" + item("Rope", "G", "1") + "XE");
+        EXPECT_TRUE(w.run());
+        EXPECT_TRUE(saw(w, "KOFFERIX.DAT holds a value too long to read"));
+        EXPECT_FALSE(saw(w, "Data file KOFFERIX.DAT cannot be opened"));
+        EXPECT_EQ(w.app.items.count(), 2);
+        EXPECT_EQ(w.dir.read("KOFFERIX.DAT"), file);
+    }
+    {
+        WatchedRun w;
+        w.dir.write("KOFFERIX.DAT", file);
+        w.dir.write("tripcats.dat", "C,Clothing\r\nG,Gear\r\n");
+        w.keys.type("P2\r");
+        w.run();
+        EXPECT_TRUE(saw(w, "KOFFERIX.DAT holds a value too long to read"));
+        const std::string printed = w.dir.read("lpt1.prn");
+        EXPECT_NE(printed.find("Socks"), std::string::npos);
+        EXPECT_NE(printed.find("Tent"), std::string::npos);
+    }
+}
+
+TEST(DataFileGuard, AFileInUseByAnotherKofferixIsRefused) {
+    const std::string old = record("Socks", "C", " 1");
+    WatchedRun w;
+    w.dir.write("KOFFERIX.DAT", old);
+    w.dir.write("tripcats.dat", "C,Clothing\r\n");
+    {
+        PosixFileSystem other(w.dir.path());
+        const LockAttempt held = other.lockForUpdate("kofferix.dat");
+        ASSERT_EQ(held.state, LockState::locked);
+        w.keys.type("A" + item("Rope", "G", "1") + "XP1\r");
+        w.run();
+        EXPECT_TRUE(saw(w, "KOFFERIX.DAT is in use by another KOFFERIX"));
+        EXPECT_EQ(w.dir.read("KOFFERIX.DAT"), old);
+        EXPECT_NE(w.dir.read("lpt1.prn").find("Socks"), std::string::npos) << "printing takes no lock";
+    }
+
+    // While this program adds items, the file is held; once it has saved, it is free again.
+    WatchedRun first;
+    first.dir.write("KOFFERIX.DAT", old);
+    first.keys.type("A" + item("Rope", "G", "1"));
+    first.run();
+    PosixFileSystem other(first.dir.path());
+    EXPECT_EQ(other.lockForUpdate("KOFFERIX.DAT").state, LockState::inUse);
+    first.keys.type("X\r");
+    try {
+        addItemsScreen(first.app.session, AddItemsStart::entryCycle);
+    } catch (const testing::ScriptExhausted&) {
+    }
+    EXPECT_EQ(first.dir.read("KOFFERIX.DAT"), old + record("Rope", "G", " 1"));
+    EXPECT_EQ(other.lockForUpdate("KOFFERIX.DAT").state, LockState::locked);
+}
+
+TEST(DataFileGuard, AFileChangedMeanwhileIsNotSavedOver) {
+    struct Case {
+        const char* what;
+        std::string before;  // empty: no file when the screen loads
+        std::string after;
+    };
+    const Case cases[] = {
+        {"rewritten by another program", record("Socks", "C", " 1"),
+         record("Socks", "C", " 1") + record("Map", "M", " 0")},
+        {"made by another program", "", record("Map", "M", " 0")},
+    };
+    for (const Case& c : cases) {
+        WatchedRun w;
+        if (!c.before.empty()) w.dir.write("KOFFERIX.DAT", c.before);
+        w.keys.type("A" + item("Rope", "G", "1"));
+        w.run();
+        w.dir.write("KOFFERIX.DAT", c.after);
+        w.keys.type("X\r");
+        try {
+            addItemsScreen(w.app.session, AddItemsStart::entryCycle);
+        } catch (const testing::ScriptExhausted&) {
+        }
+        EXPECT_TRUE(saw(w, "KOFFERIX.DAT was changed meanwhile: nothing saved")) << c.what;
+        EXPECT_EQ(w.dir.read("KOFFERIX.DAT"), c.after) << c.what;
+        EXPECT_FALSE(w.dir.exists("KOFFERIX.BAK")) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace kofferix

@@ -1,0 +1,180 @@
+#include "shell/data_file_check.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/posix_file_system.h"
+#include "support/faulty_calls.h"
+#include "support/scripted_io.h"
+#include "support/temp_dir.h"
+
+namespace kofferix {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string record(const std::string& name, const std::string& code, const std::string& rate) {
+    return "\"" + name + "\",\"" + code + "\",\"" + rate + "\"\r\n";
+}
+
+std::vector<std::string> namesIn(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const std::string kCategories = "C,Clothing\r\nG,Gear\r\n";
+const std::string kSummary = "tripcats.dat: code page 437, CR LF line ends, 2 categories\n";
+
+TEST(CheckDataFiles, ReportsWhatItFoundLineByLine) {
+    struct Case {
+        const char* what;
+        std::string data;
+        std::string report;  // after the packing data's summary line and the category file's
+        int status;
+    };
+    const std::string socks = record("Socks", "C", " 1");
+    std::string many;
+    for (int i = 1; i <= 201; ++i)
+        many += record("Item " + std::to_string(i), "C", " 1");
+    const Case cases[] = {
+        {"a clean file", socks + record("Tent", "g", " 0"), "no problems found\n", 0},
+        {"a value across a line end", socks + "\"Tent,\"G\",\" 0\"\r\n\"Map\",\"G\",\" 0\"\r\n",
+         "KOFFERIX.DAT:2: text right after a closing double quote begins another field\n"
+         "KOFFERIX.DAT:2: a double quote inside a value, which is saved as an apostrophe\n"
+         "KOFFERIX.DAT:2: the category code \"G\"\" is not in the category file\n"
+         "3 problems found\n",
+         1},
+        {"a quote left open", socks + "\"Tent,G, 0\r\n" + socks,
+         "KOFFERIX.DAT:2: a value runs across a line end (a double quote left open?)\n"
+         "KOFFERIX.DAT:2: text right after a closing double quote begins another field\n"
+         "KOFFERIX.DAT:2: more fields than a record holds (4 of 3 on the line): the rest begin the next "
+         "record\n"
+         "KOFFERIX.DAT:2: the category code \"Socks\"\" is not in the category file\n"
+         "KOFFERIX.DAT:2: the rate \"C\" does not read as a number\n"
+         "KOFFERIX.DAT:3: a double quote inside a value, which is saved as an apostrophe\n"
+         "KOFFERIX.DAT:3: a record cut short by the end of the data\n"
+         "7 problems found\n",
+         1},
+        {"a record cut at the end", socks + "\"Tent\",\"G\"",
+         "KOFFERIX.DAT:2: a record cut short by the end of the data\n1 problem found\n", 1},
+        {"a blank line", socks + "\r\n" + socks + socks,
+         "KOFFERIX.DAT:2: a blank line: every field after it is read one place on\n"
+         "KOFFERIX.DAT:2: the category code \"Socks\" is not in the category file\n"
+         "KOFFERIX.DAT:2: the rate \"C\" does not read as a number\n"
+         "KOFFERIX.DAT:3: the category code \"Socks\" is not in the category file\n"
+         "KOFFERIX.DAT:3: the rate \"C\" does not read as a number\n"
+         "KOFFERIX.DAT:4: a record cut short by the end of the data\n"
+         "6 problems found\n",
+         1},
+        {"fields beyond three", "\"Socks\",\"C\",\" 1\",\" 2\"\r\n\"C\",\" 1\"\r\n",
+         "KOFFERIX.DAT:1: more fields than a record holds (4 of 3 on the line): the rest begin the next "
+         "record\n"
+         "1 problem found\n",
+         1},
+        {"an unknown category", socks + record("Map", "M", " 0"),
+         "KOFFERIX.DAT:2: the category code \"M\" is not in the category file\n1 problem found\n", 1},
+        {"a rate that is no number", socks + record("Map", "G", "often"),
+         "KOFFERIX.DAT:2: the rate \"often\" does not read as a number\n1 problem found\n", 1},
+        {"data after a Ctrl-Z", socks + "\x1A\r\n" + socks,
+         "KOFFERIX.DAT:3: data after the Ctrl-Z that ends the file, which is never read\n1 problem found\n",
+         1},
+        {"an item past 200", many,
+         "KOFFERIX.DAT:201: records from here on are left out: the list holds 200\n1 problem found\n", 1},
+        {"a character the code page lacks", record("5 \xE2\x82\xAC", "C", " 1"),
+         "KOFFERIX.DAT:1: a character code page 437 lacks (U+20AC), read as \"?\"\n1 problem found\n", 1},
+    };
+    for (const Case& c : cases) {
+        testing::TempDir dir;
+        dir.write("KOFFERIX.DAT", c.data);
+        dir.write("tripcats.dat", kCategories);
+        const std::vector<std::string> before = namesIn(dir.path());
+        PosixFileSystem files(dir.path());
+        testing::ScriptedIo io;
+        EXPECT_EQ(checkDataFiles(files, "", io), c.status) << c.what;
+        const std::size_t firstLine = io.output.find('\n') + 1;
+        EXPECT_EQ(io.output.substr(firstLine), kSummary + c.report) << c.what;
+        EXPECT_EQ(io.errors, "") << c.what;
+        EXPECT_EQ(namesIn(dir.path()), before) << c.what << ": nothing written, not even the log";
+    }
+}
+
+TEST(CheckDataFiles, FormatsCountsAndMissingFiles) {
+    testing::TempDir dir;
+    dir.write("trip.dat", "\xEF\xBB\xBF\"Caf\xC3\xA9\",\"c\",\" 1\"\n");
+    dir.write("tripcats.dat", "C,Clothing\r\n");
+    PosixFileSystem files(dir.path());
+    testing::ScriptedIo io;
+    EXPECT_EQ(checkDataFiles(files, "TRIP.DAT", io), 0);
+    EXPECT_EQ(io.output,
+              "TRIP.DAT: UTF-8 with byte-order mark, LF line ends, 1 item\n"
+              "tripcats.dat: code page 437, CR LF line ends, 1 category\n"
+              "no problems found\n");
+
+    testing::ScriptedIo missing;
+    EXPECT_EQ(checkDataFiles(files, "", missing), 1);
+    EXPECT_EQ(missing.output,
+              "KOFFERIX.DAT: not found\ntripcats.dat: code page 437, CR LF line ends, 1 category\n"
+              "1 problem found\n");
+
+    testing::ScriptedIo categoriesAlone;
+    dir.write("tripcats.dat", "C,Clothing\r\nF,Food, fresh\r\n");
+    EXPECT_EQ(checkDataFiles(files, "TRIPCATS.DAT", categoriesAlone), 1);
+    EXPECT_EQ(categoriesAlone.output,
+              "tripcats.dat: code page 437, CR LF line ends, 2 categories\n"
+              "tripcats.dat:2: more fields than a record holds (3 of 2 on the line): the rest begin the next "
+              "record\n"
+              "tripcats.dat:2: a record cut short by the end of the data\n"
+              "2 problems found\n");
+}
+
+TEST(CheckDataFiles, AFileThatCannotBeReadIsStatusTwo) {
+    struct Case {
+        const char* what;
+        testing::InjectedFaults faults;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"no permission",
+         {.pathSuffix = "KOFFERIX.DAT", .openError = EACCES},
+         "kofferix: KOFFERIX.DAT: Permission denied\n"},
+        {"a drive error",
+         {.pathSuffix = "KOFFERIX.DAT", .readError = EIO},
+         "kofferix: KOFFERIX.DAT: Device I/O error\n"},
+        {"a directory", {}, "kofferix: KOFFERIX.DAT: Path/File access error\n"},
+    };
+    for (const Case& c : cases) {
+        testing::FaultScope scope;
+        testing::TempDir dir;
+        if (c.faults.pathSuffix.empty()) {
+            fs::create_directory(dir.path() / "KOFFERIX.DAT");
+        } else {
+            dir.write("KOFFERIX.DAT", record("Socks", "C", " 1"));
+        }
+        dir.write("tripcats.dat", kCategories);
+        PosixFileSystem files(dir.path(), testing::faultyCalls());
+        testing::injectedFaults() = c.faults;
+        testing::ScriptedIo io;
+        EXPECT_EQ(checkDataFiles(files, "", io), 2) << c.what;
+        EXPECT_EQ(io.errors, c.error) << c.what;
+        EXPECT_FALSE(dir.exists("kofferix.err")) << c.what;
+    }
+}
+
+TEST(CheckDataFiles, RatesThatReadAsNumbers) {
+    for (const char* rate :
+         {" 1", " .5", "-.5", " 9.090909E-02", "1E+07", "2.5D3", "7!", "3#", "&H1F", "&O17", "&17", " 0 "})
+        EXPECT_TRUE(readsAsNumber(rate)) << rate;
+    for (const char* rate : {"", " ", ".", "-", "abc", "2 weeks", "1E", "&H", "&HG", "1..2", "1e+"})
+        EXPECT_FALSE(readsAsNumber(rate)) << rate;
+}
+
+}  // namespace
+}  // namespace kofferix
