@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/failure.h"
+#include "platform/child_spawn.h"
 #include "platform/system_error_code.h"
 #include "platform/write_all.h"
 
@@ -100,19 +101,11 @@ int PosixEditorHost::runEditor(const std::string& path) {
     std::vector<char*> arguments = {const_cast<char*>("/bin/sh"),      const_cast<char*>("-c"),
                                     const_cast<char*>(script.c_str()), const_cast<char*>("kofferix"),
                                     const_cast<char*>(path.c_str()),   nullptr};
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const ChildSpawnAttributes attributes;
 
     const IgnoredInterrupts ignored;
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, "/bin/sh", nullptr, &attributes, arguments.data(), environ);
-    posix_spawnattr_destroy(&attributes);
+    const int spawned = posix_spawn(&child, "/bin/sh", nullptr, attributes.get(), arguments.data(), environ);
     if (spawned != 0) return -1;
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console/failure.h"
+#include "platform/child_spawn.h"
 
 namespace kofferix {
 
@@ -161,17 +162,7 @@ pid_t spawnWithSocket(const std::filesystem::path& program, std::vector<std::str
     posix_spawn_file_actions_adddup2(&actions, fd, STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int signalNumber : {SIGPIPE, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP, SIGTERM})
-        sigaddset(&defaults, signalNumber);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const ChildSpawnAttributes attributes;
 
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
@@ -179,8 +170,7 @@ pid_t spawnWithSocket(const std::filesystem::path& program, std::vector<std::str
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const int started = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
+    const int started = posix_spawn(&pid, program.c_str(), &actions, attributes.get(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return started == 0 ? pid : -1;
 }

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "console/failure.h"
+#include "platform/child_spawn.h"
 #include "platform/print_companion.h"
 #include "platform/system_error_code.h"
 #include "platform/unique_fd.h"
@@ -270,27 +271,14 @@ Opened<OutputTarget> openCommand(const SystemCalls& calls, const PrintContext& c
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
 
-    // The command starts with no signal blocked and with the usual reactions to the signals a
-    // terminal program may have set aside.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int signalNumber : {SIGPIPE, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP, SIGTERM})
-        sigaddset(&defaults, signalNumber);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const ChildSpawnAttributes attributes;
 
     std::string shellName = "sh";
     std::string option = "-c";
     std::string line = command;
     char* arguments[] = {shellName.data(), option.data(), line.data(), nullptr};
     pid_t pid = -1;
-    const int started = posix_spawn(&pid, kShell, &actions, &attributes, arguments, environ);
-    posix_spawnattr_destroy(&attributes);
+    const int started = posix_spawn(&pid, kShell, &actions, attributes.get(), arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
     // The command has its own copy of the reading end; this one goes, so that a write fails once the
     // command has gone instead of filling the pipe.

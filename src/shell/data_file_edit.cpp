@@ -114,6 +114,7 @@ std::vector<std::string> problemsOf(FileSystem& files, const std::string& name, 
     std::stable_sort(problems.begin(), problems.end(),
                      [](const ReadProblem& a, const ReadProblem& b) { return a.line < b.line; });
     std::vector<std::string> lines;
+    lines.reserve(problems.size() + 1);
     for (const ReadProblem& problem : problems)
         lines.push_back(name + ":" + std::to_string(problem.line) + ": " + describeProblem(problem) + "\n");
     if (examined.failure != 0)
