@@ -3,7 +3,7 @@
 #include <string>
 
 // The cursor's colour, for terminals whose description has the extended capabilities Cs (set the
-// cursor colour: a format that takes an X11 colour specification as its string parameter) and Cr
+// cursor colour: a format that takes an X11 colour name as its string parameter) and Cr
 // (give the cursor the terminal's own colour back). Without both nothing is ever sent.
 namespace kofferix {
 
@@ -29,7 +29,7 @@ private:
     std::string m_reset;
 };
 
-// The X11 colour specification ("#aaaaaa") of palette colour `paletteIndex` (0-15) in the standard
+// The X11 colour name ("#aaaaaa") of palette colour `paletteIndex` (0-15) in the standard
 // colours of the 16-colour text palette.
 std::string colorSpecOf(int paletteIndex);
 
