@@ -1,3 +1,6 @@
+// The frame renderer: what the terminal shows, the cheapest way from there to the next frame.
+// Kept as one file past the usual size: the cursor moves, colour changes, erases and glyph runs are
+// weighed against each other in one pass over the cells, and read best side by side.
 #include "platform/frame_renderer.h"
 
 #include <algorithm>

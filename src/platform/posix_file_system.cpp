@@ -1,3 +1,8 @@
+// The file system on POSIX: names matched without regard to case, reading, appending, and the
+// replacement of a file through a temporary file, its backup and its lock.
+// Kept as one file past the usual size: the replacement's steps (temporary name, backup, rename, the
+// in-place rewrite of a read-only directory) share one sequence whose order is the guarantee that
+// the old data always stands somewhere, and that order reads best in one place.
 #include "platform/posix_file_system.h"
 
 #include <fcntl.h>
