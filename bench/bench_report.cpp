@@ -55,10 +55,8 @@ void developAndPrintToPdf(benchmark::State& state) {
                                         t.dir.path());
     fillTables(app);
     for (auto _ : state) {
-        const auto count = developList(app.items, rowsOf(app.state.itemCount), app.categories,
-                                       rowsOf(app.state.categoryCount), app.list);
-        app.listLineCount = count.value_or(0);
-        printReport(app);
+        developList(app.items, app.categories, app.list);
+        printReport(app.console, app.trap, app.list, app.state);
         app.console.closeAllFiles();
         state.PauseTiming();
         if (!std::filesystem::remove(t.dir.path() / "list.pdf")) state.SkipWithError("the PDF was not made");
