@@ -410,6 +410,13 @@ BENCHMARK(programExitOnHangUp)
 
 // ---- dialog, for comparison ------------------------------------------------------------------------
 
+// The path of the peer program `name`, or empty with the benchmark skipped when it is not installed.
+std::string peerOnPath(benchmark::State& state, const char* name) {
+    std::string program = programOnPath(name);
+    if (program.empty()) state.SkipWithError((std::string(name) + " is not installed").c_str());
+    return program;
+}
+
 // A four-item menu like the program's own, chosen by the same letters.
 std::vector<std::string> dialogMenu(const std::string& program) {
     return {program,   "--menu",
@@ -443,11 +450,8 @@ std::unique_ptr<PtySession> startInputBox(const std::string& program, const test
 // The menu's first frame, the highlight moved by a letter key, and the whole session up to the
 // choice made with Enter.
 void dialogFrames(benchmark::State& state) {
-    const std::string program = programOnPath("dialog");
-    if (program.empty()) {
-        state.SkipWithError("dialog is not installed");
-        return;
-    }
+    const std::string program = peerOnPath(state, "dialog");
+    if (program.empty()) return;
     const int rows = static_cast<int>(state.range(0));
     Averages figures;
     for (auto _ : state) {
@@ -496,11 +500,8 @@ BENCHMARK(dialogFrames)
 
 // Keys echoed by dialog's input box, a one-line entry like the change-file screen's.
 void dialogEcho(benchmark::State& state) {
-    const std::string program = programOnPath("dialog");
-    if (program.empty()) {
-        state.SkipWithError("dialog is not installed");
-        return;
-    }
+    const std::string program = peerOnPath(state, "dialog");
+    if (program.empty()) return;
     Averages figures;
     for (auto _ : state) {
         testing::TempDir dir;
@@ -527,11 +528,8 @@ BENCHMARK(dialogEcho)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisec
 
 // CPU ticks used while dialog waits 10 s at its menu, and its end after a hang-up.
 void dialogIdleAndHangUp(benchmark::State& state) {
-    const std::string program = programOnPath("dialog");
-    if (program.empty()) {
-        state.SkipWithError("dialog is not installed");
-        return;
-    }
+    const std::string program = peerOnPath(state, "dialog");
+    if (program.empty()) return;
     for (auto _ : state) {
         testing::TempDir dir;
         auto session = startMenu(program, dir);
@@ -748,11 +746,8 @@ BENCHMARK(peerMenuOnTerminal)
 
 // Keys echoed by whiptail's input box, a one-line entry like the change-file screen's.
 void whiptailEcho(benchmark::State& state) {
-    const std::string program = programOnPath("whiptail");
-    if (program.empty()) {
-        state.SkipWithError("whiptail is not installed");
-        return;
-    }
+    const std::string program = peerOnPath(state, "whiptail");
+    if (program.empty()) return;
     Averages figures;
     for (auto _ : state) {
         testing::TempDir dir;
