@@ -16,15 +16,20 @@ namespace {
 
 using namespace kofferix;
 
+// Develops the packing list and prints it, the printer's file closed afterwards.
+void developAndPrintList(App& app) {
+    developList(app.items, app.categories, app.list);
+    printReport(app.console, app.trap, app.list, app.state);
+    app.console.closeAllFiles();
+}
+
 void developAndPrint(benchmark::State& state) {
     testing::TestApp t;
     App& app = t.app;
     const testing::TempDir& dir = t.dir;
     bench::fillFullTables(app);
     for (auto _ : state) {
-        developList(app.items, app.categories, app.list);
-        printReport(app.console, app.trap, app.list, app.state);
-        app.console.closeAllFiles();
+        developAndPrintList(app);
         state.PauseTiming();
         std::filesystem::remove(dir.path() / "lpt1.prn");
         state.ResumeTiming();
@@ -43,9 +48,7 @@ void developAndPrintToPdf(benchmark::State& state) {
                                         t.dir.path());
     bench::fillFullTables(app);
     for (auto _ : state) {
-        developList(app.items, app.categories, app.list);
-        printReport(app.console, app.trap, app.list, app.state);
-        app.console.closeAllFiles();
+        developAndPrintList(app);
         state.PauseTiming();
         if (!std::filesystem::remove(t.dir.path() / "list.pdf")) state.SkipWithError("the PDF was not made");
         state.ResumeTiming();
