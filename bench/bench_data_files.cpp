@@ -55,15 +55,20 @@ struct Bench {
     LoadOutcome itemsLoad = LoadOutcome::complete;
 };
 
-void loadFullFile(benchmark::State& state) {
-    Bench bench;
-    bench.fillTable();
-    bench.saveItems(Region::general);
+// Loads the packing data over and over as the timed work, then checks that the whole file came in.
+void timeFullLoads(benchmark::State& state, Bench& bench) {
     for (auto _ : state) {
         bench.loadItems(Region::general);
         benchmark::ClobberMemory();
     }
     if (bench.itemCount() != 200.0F) state.SkipWithError("the file did not load whole");
+}
+
+void loadFullFile(benchmark::State& state) {
+    Bench bench;
+    bench.fillTable();
+    bench.saveItems(Region::general);
+    timeFullLoads(state, bench);
 }
 BENCHMARK(loadFullFile)->Unit(benchmark::kMicrosecond);
 
@@ -114,11 +119,7 @@ void loadFullUtf8File(benchmark::State& state) {
     bench.saveItems(Region::general);
     const std::string bytes = itemFileBytes(bench.app.items, {TextEncoding::utf8, LineEnds::lineFeed});
     std::ofstream(bench.dir / "KOFFERIX.DAT", std::ios::binary) << bytes;
-    for (auto _ : state) {
-        bench.loadItems(Region::general);
-        benchmark::ClobberMemory();
-    }
-    if (bench.itemCount() != 200.0F) state.SkipWithError("the file did not load whole");
+    timeFullLoads(state, bench);
 }
 BENCHMARK(loadFullUtf8File)->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "full_tables.h"
 #include "packing/develop.h"
 #include "packing/report.h"
 #include "shell/app.h"
@@ -15,28 +16,20 @@ namespace {
 
 using namespace kofferix;
 
-void fillTables(App& app) {
-    for (int k = 1; k <= CategoryTable::kCapacity; ++k)
-        app.categories[k] = CategoryRecord{"C" + std::to_string(k), "Category number " + std::to_string(k)};
-    app.categories.setCount(CategoryTable::kCapacity);
-    for (int i = 1; i <= ItemTable::kCapacity; ++i) {
-        const int category = (i - 1) / 10 + 1;
-        app.items[i] = ItemRecord{"Item number " + std::to_string(i), "c" + std::to_string(category),
-                                  i % 3 == 0 ? " 0" : " .5"};
-    }
-    app.items.setCount(ItemTable::kCapacity);
-    app.state.tripDays = 14;
+// Develops the packing list and prints it, the printer's file closed afterwards.
+void developAndPrintList(App& app) {
+    developList(app.items, app.categories, app.list);
+    printReport(app.console, app.trap, app.list, app.state);
+    app.console.closeAllFiles();
 }
 
 void developAndPrint(benchmark::State& state) {
     testing::TestApp t;
     App& app = t.app;
     const testing::TempDir& dir = t.dir;
-    fillTables(app);
+    bench::fillFullTables(app);
     for (auto _ : state) {
-        developList(app.items, app.categories, app.list);
-        printReport(app.console, app.trap, app.list, app.state);
-        app.console.closeAllFiles();
+        developAndPrintList(app);
         state.PauseTiming();
         std::filesystem::remove(dir.path() / "lpt1.prn");
         state.ResumeTiming();
@@ -53,13 +46,9 @@ void developAndPrintToPdf(benchmark::State& state) {
     App& app = t.app;
     t.printers = ConfiguredPrinterPorts(PrinterSettings{{"list.pdf", "lpt2.prn"}, KOFFERIX_PRINT_BINARY},
                                         t.dir.path());
-    fillTables(app);
+    bench::fillFullTables(app);
     for (auto _ : state) {
-        const auto count = developList(app.items, rowsOf(app.state.itemCount), app.categories,
-                                       rowsOf(app.state.categoryCount), app.list);
-        app.listLineCount = count.value_or(0);
-        printReport(app);
-        app.console.closeAllFiles();
+        developAndPrintList(app);
         state.PauseTiming();
         if (!std::filesystem::remove(t.dir.path() / "list.pdf")) state.SkipWithError("the PDF was not made");
         state.ResumeTiming();
@@ -73,7 +62,7 @@ BENCHMARK(developAndPrintToPdf)->Unit(benchmark::kMillisecond);
 void developOnly(benchmark::State& state) {
     testing::TestApp t;
     App& app = t.app;
-    fillTables(app);
+    bench::fillFullTables(app);
     for (auto _ : state) {
         const auto count = developList(app.items, app.categories, app.list);
         benchmark::DoNotOptimize(count);

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "full_tables.h"
 #include "packing/develop.h"
 #include "packing/report.h"
 #include "shell/app.h"
@@ -20,19 +21,6 @@
 namespace {
 
 using namespace kofferix;
-
-void fillTables(App& app) {
-    for (int k = 1; k <= CategoryTable::kCapacity; ++k)
-        app.categories[k] = CategoryRecord{"C" + std::to_string(k), "Category number " + std::to_string(k)};
-    app.categories.setCount(CategoryTable::kCapacity);
-    for (int i = 1; i <= ItemTable::kCapacity; ++i) {
-        const int category = (i - 1) / 10 + 1;
-        app.items[i] = ItemRecord{"Item number " + std::to_string(i), "c" + std::to_string(category),
-                                  i % 3 == 0 ? " 0" : " .5"};
-    }
-    app.items.setCount(ItemTable::kCapacity);
-    app.state.tripDays = 14;
-}
 
 // The system calls a traced child makes from its stop to its end, by number; empty when it cannot
 // be traced.
@@ -63,7 +51,7 @@ void printToPipeSystemCalls(benchmark::State& state) {
     testing::TestApp t;
     App& app = t.app;
     t.printers = ConfiguredPrinterPorts(PrinterSettings{{"|cat > /dev/null", "lpt2.prn"}}, t.dir.path());
-    fillTables(app);
+    bench::fillFullTables(app);
     developList(app.items, app.categories, app.list);
     std::map<long, int> calls;
     for (auto _ : state) {

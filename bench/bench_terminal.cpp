@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -106,6 +107,26 @@ std::optional<Change> pressKey(PtySession& session, std::string_view key, std::s
                   millisecondsBetween(sent, session.lastOutputTime())};
 }
 
+// Types kTypedName into an entry one key at a time and hands each key's echo to `echoed`; false as
+// soon as a key is not echoed.
+bool typeName(PtySession& session, const std::function<void(const Change&)>& echoed) {
+    for (const std::string_view key : kTypedName) {
+        const auto echo = pressKey(session, key, {});
+        if (!echo) return false;
+        echoed(*echo);
+    }
+    return true;
+}
+
+// Sends `key` and waits for the process to end; the bytes it wrote from the key on, or empty when it
+// went on running.
+std::optional<double> exitBytes(PtySession& session, std::string_view key) {
+    const std::size_t beforeExit = session.output().size();
+    session.send(key);
+    if (!session.waitForExit(kTimeout)) return std::nullopt;
+    return static_cast<double>(session.output().size() - beforeExit);
+}
+
 // The user and system time the process `pid` has used, in clock ticks (/proc/<pid>/stat).
 std::optional<long long> cpuTicks(int pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -147,6 +168,19 @@ PtySession::Options terminalOptions(int rows, const testing::TempDir& dir,
     options.workingDirectory = dir.path().string();
     options.environment = {"KOFFERIX_LPT1=lpt1.prn", "KOFFERIX_LPT2=lpt2.prn", "LC_ALL=C.UTF-8"};
     return options;
+}
+
+// The path of the program `name` found on the search path, or empty.
+std::string programOnPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path == nullptr ? "/usr/bin" : path);
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        std::error_code ignored;
+        if (!folder.empty() && std::filesystem::is_regular_file(candidate, ignored))
+            return candidate.string();
+    }
+    return {};
 }
 
 // The program started on a fresh terminal and waited for up to its menu.
@@ -245,29 +279,26 @@ void programFrames(benchmark::State& state) {
         }
         figures.add("change_file_bytes", changeFile->bytes);
         figures.add("menu_redraw_bytes", back->bytes);
-        for (const std::string_view key : kTypedName) {
-            const auto echo = pressKey(session, key, {});
-            if (!echo) {
-                state.SkipWithError("a typed key was not echoed");
-                break;
-            }
-            figures.add("echo_bytes", echo->bytes);
-            figures.add("echo_ms", echo->milliseconds);
+        const bool typed = typeName(session, [&figures](const Change& echo) {
+            figures.add("echo_bytes", echo.bytes);
+            figures.add("echo_ms", echo.milliseconds);
+        });
+        if (!typed) {
+            state.SkipWithError("a typed key was not echoed");
+            break;
         }
-        if (state.error_occurred()) break;
         if (!pressKey(session, "\r", kMenuMarker)) {
             state.SkipWithError("the entry did not end at the menu");
             break;
         }
         if (const auto rss = residentKilobytes(session.pid())) figures.add("rss_kB", *rss);
 
-        const std::size_t beforeExit = session.output().size();
-        session.send("e");
-        if (!session.waitForExit(kTimeout)) {
+        const auto ended = exitBytes(session, "e");
+        if (!ended) {
             state.SkipWithError("the program did not end on E");
             break;
         }
-        figures.add("exit_bytes", static_cast<double>(session.output().size() - beforeExit));
+        figures.add("exit_bytes", *ended);
     }
     figures.report(state, {"echo_bytes", "echo_ms", "first_frame_ms", "rss_kB"});
 }
@@ -379,17 +410,11 @@ BENCHMARK(programExitOnHangUp)
 
 // ---- dialog, for comparison ------------------------------------------------------------------------
 
-// The dialog program on the search path, or empty.
-std::string dialogProgram() {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path == nullptr ? "/usr/bin" : path);
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / "dialog";
-        std::error_code ignored;
-        if (!folder.empty() && std::filesystem::is_regular_file(candidate, ignored))
-            return candidate.string();
-    }
-    return {};
+// The path of the peer program `name`, or empty with the benchmark skipped when it is not installed.
+std::string peerOnPath(benchmark::State& state, const char* name) {
+    std::string program = programOnPath(name);
+    if (program.empty()) state.SkipWithError((std::string(name) + " is not installed").c_str());
+    return program;
 }
 
 // A four-item menu like the program's own, chosen by the same letters.
@@ -405,21 +430,35 @@ std::vector<std::string> dialogMenu(const std::string& program) {
 
 constexpr std::string_view kDialogMarker = "Exit KOFFERIX";
 
+// The peer `program` showing its menu on a fresh terminal in `dir`, or empty when the menu did not show.
+std::unique_ptr<PtySession> startMenu(const std::string& program, const testing::TempDir& dir, int rows = 25,
+                                      const char* term = "xterm-256color") {
+    auto session = PtySession::spawn(dialogMenu(program), terminalOptions(rows, dir, term));
+    if (!session || !awaitFrame(*session, 0, kDialogMarker)) return nullptr;
+    return session;
+}
+
+// The peer `program` showing an input box like the change-file screen on a fresh terminal in `dir`,
+// or empty when it did not show.
+std::unique_ptr<PtySession> startInputBox(const std::string& program, const testing::TempDir& dir) {
+    auto session = PtySession::spawn({program, "--inputbox", std::string(kChangeFileMarker), "8", "50"},
+                                     terminalOptions(25, dir));
+    if (!session || !awaitFrame(*session, 0, kChangeFileMarker)) return nullptr;
+    return session;
+}
+
 // The menu's first frame, the highlight moved by a letter key, and the whole session up to the
 // choice made with Enter.
 void dialogFrames(benchmark::State& state) {
-    const std::string program = dialogProgram();
-    if (program.empty()) {
-        state.SkipWithError("dialog is not installed");
-        return;
-    }
+    const std::string program = peerOnPath(state, "dialog");
+    if (program.empty()) return;
     const int rows = static_cast<int>(state.range(0));
     Averages figures;
     for (auto _ : state) {
         testing::TempDir dir;
         const auto started = Clock::now();
-        auto session = PtySession::spawn(dialogMenu(program), terminalOptions(rows, dir));
-        if (!session || !awaitFrame(*session, 0, kDialogMarker)) {
+        auto session = startMenu(program, dir, rows);
+        if (!session) {
             state.SkipWithError("dialog did not show its menu");
             break;
         }
@@ -440,13 +479,12 @@ void dialogFrames(benchmark::State& state) {
         }
         if (state.error_occurred()) break;
         if (const auto rss = residentKilobytes(session->pid())) figures.add("rss_kB", *rss);
-        const std::size_t beforeExit = session->output().size();
-        session->send("\r");
-        if (!session->waitForExit(kTimeout)) {
+        const auto ended = exitBytes(*session, "\r");
+        if (!ended) {
             state.SkipWithError("dialog did not end on Enter");
             break;
         }
-        figures.add("exit_bytes", static_cast<double>(session->output().size() - beforeExit));
+        figures.add("exit_bytes", *ended);
         // Drawing the menu and leaving it again, without the highlight moves between.
         figures.add("draw_and_exit_bytes", static_cast<double>(session->output().size()) - keyBytes);
     }
@@ -462,32 +500,26 @@ BENCHMARK(dialogFrames)
 
 // Keys echoed by dialog's input box, a one-line entry like the change-file screen's.
 void dialogEcho(benchmark::State& state) {
-    const std::string program = dialogProgram();
-    if (program.empty()) {
-        state.SkipWithError("dialog is not installed");
-        return;
-    }
+    const std::string program = peerOnPath(state, "dialog");
+    if (program.empty()) return;
     Averages figures;
     for (auto _ : state) {
         testing::TempDir dir;
-        auto session = PtySession::spawn({program, "--inputbox", std::string(kChangeFileMarker), "8", "50"},
-                                         terminalOptions(25, dir));
-        if (!session || !awaitFrame(*session, 0, kChangeFileMarker)) {
+        auto session = startInputBox(program, dir);
+        if (!session) {
             state.SkipWithError("dialog did not show its input box");
             break;
         }
         double milliseconds = 0;
-        for (const std::string_view key : kTypedName) {
-            const auto echo = pressKey(*session, key, {});
-            if (!echo) {
-                state.SkipWithError("a typed key was not echoed");
-                break;
-            }
-            milliseconds += echo->milliseconds;
-            figures.add("echo_bytes", echo->bytes);
-            figures.add("echo_ms", echo->milliseconds);
+        const bool typed = typeName(*session, [&](const Change& echo) {
+            milliseconds += echo.milliseconds;
+            figures.add("echo_bytes", echo.bytes);
+            figures.add("echo_ms", echo.milliseconds);
+        });
+        if (!typed) {
+            state.SkipWithError("a typed key was not echoed");
+            break;
         }
-        if (state.error_occurred()) break;
         state.SetIterationTime(milliseconds / 1000.0 / static_cast<double>(kTypedName.size()));
     }
     figures.report(state, {"echo_bytes", "echo_ms"});
@@ -496,15 +528,12 @@ BENCHMARK(dialogEcho)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisec
 
 // CPU ticks used while dialog waits 10 s at its menu, and its end after a hang-up.
 void dialogIdleAndHangUp(benchmark::State& state) {
-    const std::string program = dialogProgram();
-    if (program.empty()) {
-        state.SkipWithError("dialog is not installed");
-        return;
-    }
+    const std::string program = peerOnPath(state, "dialog");
+    if (program.empty()) return;
     for (auto _ : state) {
         testing::TempDir dir;
-        auto session = PtySession::spawn(dialogMenu(program), terminalOptions(25, dir));
-        if (!session || !awaitFrame(*session, 0, kDialogMarker)) {
+        auto session = startMenu(program, dir);
+        if (!session) {
             state.SkipWithError("dialog did not show its menu");
             break;
         }
@@ -532,19 +561,6 @@ BENCHMARK(dialogIdleAndHangUp)->Iterations(1)->Unit(benchmark::kSecond);
 // The terminal types measured side by side: a terminal emulator, the Linux console, a multiplexer.
 constexpr std::array<const char*, 3> kTerminalTypes = {"xterm-256color", "linux", "screen-256color"};
 
-// The program on a free-standing path: `name` on the search path, or empty.
-std::string programOnPath(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path == nullptr ? "/usr/bin" : path);
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
-        std::error_code ignored;
-        if (!folder.empty() && std::filesystem::is_regular_file(candidate, ignored))
-            return candidate.string();
-    }
-    return {};
-}
-
 // Every frame of one visit on one terminal type: the about box (with the terminal's set-up), the
 // menu, the change-file screen, eight echoed keys, Esc clearing them, the menu redrawn and the exit.
 void programFramesOnTerminal(benchmark::State& state) {
@@ -566,15 +582,10 @@ void programFramesOnTerminal(benchmark::State& state) {
             break;
         }
         figures.add("change_file_bytes", changeFile->bytes);
-        for (const std::string_view key : kTypedName) {
-            const auto echo = pressKey(session, key, {});
-            if (!echo) {
-                state.SkipWithError("a typed key was not echoed");
-                break;
-            }
-            figures.add("echo_bytes", echo->bytes);
+        if (!typeName(session, [&figures](const Change& echo) { figures.add("echo_bytes", echo.bytes); })) {
+            state.SkipWithError("a typed key was not echoed");
+            break;
         }
-        if (state.error_occurred()) break;
         const auto cleared = pressKey(session, "\033", {});
         const auto back = cleared ? pressKey(session, "\r", kMenuMarker) : std::nullopt;
         if (!back) {
@@ -583,13 +594,12 @@ void programFramesOnTerminal(benchmark::State& state) {
         }
         figures.add("esc_clear_bytes", cleared->bytes);
         figures.add("menu_redraw_bytes", back->bytes);
-        const std::size_t beforeExit = session.output().size();
-        session.send("e");
-        if (!session.waitForExit(kTimeout)) {
+        const auto ended = exitBytes(session, "e");
+        if (!ended) {
             state.SkipWithError("the program did not end on E");
             break;
         }
-        figures.add("exit_bytes", static_cast<double>(session.output().size() - beforeExit));
+        figures.add("exit_bytes", *ended);
     }
     figures.report(state, {"echo_bytes"});
 }
@@ -701,8 +711,8 @@ void peerMenuOnTerminal(benchmark::State& state) {
     Averages figures;
     for (auto _ : state) {
         testing::TempDir dir;
-        auto session = PtySession::spawn(dialogMenu(program), terminalOptions(25, dir, term));
-        if (!session || !awaitFrame(*session, 0, kDialogMarker)) {
+        auto session = startMenu(program, dir, 25, term);
+        if (!session) {
             state.SkipWithError("the menu did not show");
             break;
         }
@@ -719,13 +729,12 @@ void peerMenuOnTerminal(benchmark::State& state) {
                 figures.add("key_writes", calls->writes);
             }
         }
-        const std::size_t beforeExit = session->output().size();
-        session->send("\r");
-        if (!session->waitForExit(kTimeout)) {
+        const auto ended = exitBytes(*session, "\r");
+        if (!ended) {
             state.SkipWithError("the menu did not end on Enter");
             break;
         }
-        figures.add("exit_bytes", static_cast<double>(session->output().size() - beforeExit));
+        figures.add("exit_bytes", *ended);
     }
     figures.report(state);
 }
@@ -737,29 +746,20 @@ BENCHMARK(peerMenuOnTerminal)
 
 // Keys echoed by whiptail's input box, a one-line entry like the change-file screen's.
 void whiptailEcho(benchmark::State& state) {
-    const std::string program = programOnPath("whiptail");
-    if (program.empty()) {
-        state.SkipWithError("whiptail is not installed");
-        return;
-    }
+    const std::string program = peerOnPath(state, "whiptail");
+    if (program.empty()) return;
     Averages figures;
     for (auto _ : state) {
         testing::TempDir dir;
-        auto session = PtySession::spawn({program, "--inputbox", std::string(kChangeFileMarker), "8", "50"},
-                                         terminalOptions(25, dir));
-        if (!session || !awaitFrame(*session, 0, kChangeFileMarker)) {
+        auto session = startInputBox(program, dir);
+        if (!session) {
             state.SkipWithError("whiptail did not show its input box");
             break;
         }
-        for (const std::string_view key : kTypedName) {
-            const auto echo = pressKey(*session, key, {});
-            if (!echo) {
-                state.SkipWithError("a typed key was not echoed");
-                break;
-            }
-            figures.add("echo_bytes", echo->bytes);
+        if (!typeName(*session, [&figures](const Change& echo) { figures.add("echo_bytes", echo.bytes); })) {
+            state.SkipWithError("a typed key was not echoed");
+            break;
         }
-        if (state.error_occurred()) break;
     }
     figures.report(state, {"echo_bytes"});
 }

@@ -19,20 +19,7 @@ namespace {
 
 using testing::FakeClock;
 using testing::FakeTerminal;
-
-// Records the bytes a printer port or a file receives.
-class RecordingTarget final : public OutputTarget {
-public:
-    explicit RecordingTarget(std::string& sink) : m_sink(sink) {}
-    TransferResult write(std::string_view bytes) override {
-        m_sink += bytes;
-        return {bytes.size(), 0};
-    }
-    int finish() override { return 0; }
-
-private:
-    std::string& m_sink;
-};
+using testing::RecordingTarget;
 
 // A port that keeps each write apart and takes at most `room` bytes in all, then refuses with `code`.
 class LimitedTarget final : public OutputTarget {

@@ -10,6 +10,7 @@
 
 #include "console/textconv.h"
 #include "data/field_reader.h"
+#include "support/data_records.h"
 #include "support/error_log.h"
 #include "support/faulty_calls.h"
 #include "support/test_app.h"
@@ -20,21 +21,8 @@ namespace {
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
-std::string quotedRecords(int count) {
-    std::string bytes;
-    for (int i = 1; i <= count; ++i)
-        bytes += "\"item " + std::to_string(i) + "\",\"C\",\" 1\"\r\n";
-    return bytes;
-}
-
-// The names in the directory, for asserting that no temporary file was left behind.
-std::vector<std::string> namesIn(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testing::namesIn;
+using testing::quotedRecords;
 
 TEST(LoadItems, CountingRules) {
     struct Case {

@@ -7,6 +7,7 @@
 
 #include "data/categories.h"
 #include "data/items.h"
+#include "support/data_records.h"
 #include "support/test_app.h"
 
 namespace kofferix {
@@ -31,12 +32,7 @@ std::vector<Found> found(const FileReading& reading) {
     return problems;
 }
 
-std::string records(int count) {
-    std::string bytes;
-    for (int i = 1; i <= count; ++i)
-        bytes += "\"item " + std::to_string(i) + "\",\"C\",\" 1\"\r\n";
-    return bytes;
-}
+using testing::quotedRecords;
 
 TEST(ReadAudit, PackingDataFiles) {
     struct Case {
@@ -45,9 +41,9 @@ TEST(ReadAudit, PackingDataFiles) {
         std::vector<Found> problems;
         bool clean;
     };
-    const std::string two = records(2);
+    const std::string two = quotedRecords(2);
     const Case cases[] = {
-        {"the program's own file", records(3), {}, true},
+        {"the program's own file", quotedRecords(3), {}, true},
         {"no line end after the last", "\"a\",\"b\",\"c\"", {}, true},
         {"a final Ctrl-Z", two + "\x1A", {}, true},
         {"an empty file", "", {}, true},
@@ -98,7 +94,7 @@ TEST(ReadAudit, PackingDataFiles) {
          two + "\"" + std::string(40000, 'v') + "\",\"C\",\" 1\"\r\n",
          {{Kind::valueTooLong, 3}},
          false},
-        {"more records than the table holds", records(201), {{Kind::pastCapacity, 201}}, false},
+        {"more records than the table holds", quotedRecords(201), {{Kind::pastCapacity, 201}}, false},
         {"a binary file",
          std::string("\x7F"
                      "ELF\x02\x01\x01\0\0\0,\0\x1A\r\n\x03\0>\0",

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/data_records.h"
 #include "support/error_log.h"
 #include "support/faulty_calls.h"
 #include "support/test_app.h"
@@ -24,20 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string records(int count, const std::string& word = "item") {
-    std::string bytes;
-    for (int i = 1; i <= count; ++i)
-        bytes += "\"" + word + " " + std::to_string(i) + "\",\"C\",\" 1\"\r\n";
-    return bytes;
-}
-
-std::vector<std::string> namesIn(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testing::namesIn;
+using testing::quotedRecords;
 
 void fillNew(testing::TestApp& t, int count) {
     for (int i = 1; i <= count; ++i)
@@ -64,12 +53,12 @@ TEST(Backup, NamedAsTheDosHabitHasIt) {
     };
     for (const Case& c : cases) {
         testing::TestApp t;
-        t.dir.write(c.file, records(2));
+        t.dir.write(c.file, quotedRecords(2));
         if (*c.existing != '\0') t.dir.write(c.existing, "older");
         fillNew(t, 1);
         t.app.state.dataFileName = c.typed;
         EXPECT_TRUE(t.saveItems(Region::addItems)) << c.file;
-        EXPECT_EQ(t.dir.read(c.backup), records(2)) << c.file;
+        EXPECT_EQ(t.dir.read(c.backup), quotedRecords(2)) << c.file;
         std::vector<std::string> expected = {c.file, c.backup};
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(namesIn(t.dir.path()), expected) << c.file;
@@ -108,8 +97,8 @@ TEST(Backup, TheOldDataStandsInOneOfTheTwoFilesAtEveryMoment) {
          false,
          true},
     };
-    const std::string old = records(2, "old");
-    const std::string older = records(1, "older");
+    const std::string old = quotedRecords(2, "old");
+    const std::string older = quotedRecords(1, "older");
     for (const Case& c : cases) {
         testing::FaultScope scope;
         testing::TestApp t({}, testing::faultyCalls());
@@ -131,7 +120,7 @@ TEST(Backup, TheOldDataStandsInOneOfTheTwoFilesAtEveryMoment) {
         testing::injectedFaults() = {};
         EXPECT_GT(moments, 0) << c.what;
         EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog(c.logged)) << c.what;
-        EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), c.replaced ? records(3, "new") : old) << c.what;
+        EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), c.replaced ? quotedRecords(3, "new") : old) << c.what;
         EXPECT_EQ(t.dir.read("KOFFERIX.BAK"), c.backupIsOld ? old : older) << c.what;
         std::vector<std::string> names = {"KOFFERIX.BAK", "KOFFERIX.DAT"};
         if (!c.logged.empty()) names.push_back("kofferix.err");
@@ -142,13 +131,13 @@ TEST(Backup, TheOldDataStandsInOneOfTheTwoFilesAtEveryMoment) {
 
 TEST(Backup, ATemporaryFileLeftByAKilledSaveIsRemovedAndALiveOneRespected) {
     testing::TestApp t;
-    t.dir.write("KOFFERIX.DAT", records(2));
+    t.dir.write("KOFFERIX.DAT", quotedRecords(2));
     t.dir.write(".KOFFERIX.DAT.kofferix.tmp", "half a save");
-    t.dir.write(".KOFFERIX.BAK.kofferix-backup", records(1));
+    t.dir.write(".KOFFERIX.BAK.kofferix-backup", quotedRecords(1));
     fillNew(t, 1);
     EXPECT_TRUE(t.saveItems(Region::addItems));
     EXPECT_EQ(namesIn(t.dir.path()), (std::vector<std::string>{"KOFFERIX.BAK", "KOFFERIX.DAT"}));
-    EXPECT_EQ(t.dir.read("KOFFERIX.BAK"), records(2));
+    EXPECT_EQ(t.dir.read("KOFFERIX.BAK"), quotedRecords(2));
 
     // A temporary file whose save still runs (it holds its lock) is another program's save: refused.
     t.dir.write(".KOFFERIX.DAT.kofferix.tmp", "a save going on");
@@ -159,13 +148,13 @@ TEST(Backup, ATemporaryFileLeftByAKilledSaveIsRemovedAndALiveOneRespected) {
     EXPECT_FALSE(t.saveItems(Region::addItems));
     ::close(held);
     EXPECT_EQ(t.dir.read(".KOFFERIX.DAT.kofferix.tmp"), "a save going on");
-    EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), records(1, "new"));
+    EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), quotedRecords(1, "new"));
     EXPECT_EQ(testing::countCode(testing::logLines(t.dir), 70), 1);
 }
 
 TEST(Backup, KillsDuringSavesLeaveNoTemporaryFileAfterTheNextSave) {
     testing::TestApp t;
-    t.dir.write("KOFFERIX.DAT", records(2));
+    t.dir.write("KOFFERIX.DAT", quotedRecords(2));
     fillNew(t, 200);
     std::mt19937 random(11);
     for (int kill = 0; kill < 40; ++kill) {
@@ -182,7 +171,7 @@ TEST(Backup, KillsDuringSavesLeaveNoTemporaryFileAfterTheNextSave) {
     }
     fillNew(t, 3);
     EXPECT_TRUE(t.saveItems(Region::addItems));
-    EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), records(3, "new"));
+    EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), quotedRecords(3, "new"));
     std::vector<std::string> names = namesIn(t.dir.path());
     std::erase(names, "kofferix.err");
     EXPECT_EQ(names, (std::vector<std::string>{"KOFFERIX.BAK", "KOFFERIX.DAT"}));
@@ -192,7 +181,7 @@ TEST(Backup, AReadOnlyDirectoryHasTheFileRewrittenInPlace) {
     for (const bool olderBackup : {false, true}) {
         testing::FaultScope scope;
         testing::TestApp t({}, testing::faultyCalls());
-        t.dir.write("KOFFERIX.DAT", records(2));
+        t.dir.write("KOFFERIX.DAT", quotedRecords(2));
         if (olderBackup) t.dir.write("KOFFERIX.BAK", "older");
         const auto inode = fs::status(t.dir.path() / "KOFFERIX.DAT").type();
         struct stat before {};
@@ -205,9 +194,9 @@ TEST(Backup, AReadOnlyDirectoryHasTheFileRewrittenInPlace) {
         struct stat after {};
         ASSERT_EQ(::stat((t.dir.path() / "KOFFERIX.DAT").c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, rewritten";
-        EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), records(3, "new"));
+        EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), quotedRecords(3, "new"));
         EXPECT_FALSE(t.dir.exists("kofferix.err")) << "no failure";
-        EXPECT_EQ(t.dir.read("KOFFERIX.BAK"), olderBackup ? records(2) : "");
+        EXPECT_EQ(t.dir.read("KOFFERIX.BAK"), olderBackup ? quotedRecords(2) : "");
         EXPECT_EQ(inode, fs::file_type::regular);
     }
 }

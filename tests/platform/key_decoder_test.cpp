@@ -19,16 +19,8 @@ CursesInput code(int value) {
 
 constexpr int kCtrlLeftCode = 0x6000;
 
-// The results of a burst of input as text: each key as its byte values ("0,72"), a refusal as "bell".
-std::string decode(const std::vector<CursesInput>& inputs) {
-    KeyDecoder decoder({{kCtrlLeftCode, 115}});
-    std::vector<Decoded> results;
-    for (const CursesInput& input : inputs)
-        for (Decoded& r : decoder.feed(input))
-            results.push_back(r);
-    for (Decoded& r : decoder.idle())
-        results.push_back(r);
-    EXPECT_TRUE(decoder.ground());
+// Decoded results as text: each key as its byte values ("0,72"), a refusal as "bell".
+std::string asText(const std::vector<Decoded>& results) {
     std::string text;
     for (const Decoded& r : results) {
         if (!text.empty()) text += ' ';
@@ -41,6 +33,19 @@ std::string decode(const std::vector<CursesInput>& inputs) {
             text += (i ? "," : "") + std::to_string(static_cast<unsigned char>(key->text[i]));
     }
     return text;
+}
+
+// The results of a burst of input as text: each key as its byte values ("0,72"), a refusal as "bell".
+std::string decode(const std::vector<CursesInput>& inputs) {
+    KeyDecoder decoder({{kCtrlLeftCode, 115}});
+    std::vector<Decoded> results;
+    for (const CursesInput& input : inputs)
+        for (Decoded& r : decoder.feed(input))
+            results.push_back(r);
+    for (Decoded& r : decoder.idle())
+        results.push_back(r);
+    EXPECT_TRUE(decoder.ground());
+    return asText(results);
 }
 
 TEST(KeyDecoder, OrdinaryCharacters) {
@@ -150,18 +155,7 @@ std::string decodeText(const std::vector<std::string_view>& bursts, const char* 
             results.push_back(r);
     }
     EXPECT_TRUE(decoder.ground());
-    std::string text;
-    for (const Decoded& r : results) {
-        if (!text.empty()) text += ' ';
-        const Key* key = std::get_if<Key>(&r);
-        if (key == nullptr) {
-            text += "bell";
-            continue;
-        }
-        for (std::size_t i = 0; i < key->text.size(); ++i)
-            text += (i ? "," : "") + std::to_string(static_cast<unsigned char>(key->text[i]));
-    }
-    return text;
+    return asText(results);
 }
 
 TEST(KeyDecoder, TheTerminalsAnswersAreDroppedWithoutABell) {

@@ -8,6 +8,7 @@
 
 #include "platform/ncurses_terminal.h"
 #include "support/pty_session.h"
+#include "support/terminal_script_text.h"
 
 namespace kofferix {
 namespace {
@@ -15,20 +16,8 @@ namespace {
 using namespace std::chrono_literals;
 constexpr auto kPatience = 10s;
 
-std::string describe(const std::optional<Key>& key) {
-    if (!key) return "none";
-    if (key->isBreak()) return "break";
-    if (key->isTerminalLost()) return "hangup";
-    std::string text = "k";
-    for (std::size_t i = 0; i < key->text.size(); ++i)
-        text += (i ? "," : "") + std::to_string(static_cast<unsigned char>(key->text[i]));
-    return text;
-}
-
-void put(ScreenBuffer& screen, int row, int column, std::string_view text) {
-    for (const char c : text)
-        screen.at(row, column++) = {static_cast<std::uint8_t>(c), 0x07};
-}
+using testing::describe;
+using testing::put;
 
 // Runs `script` on a terminal opened in a child; the child then prints "@<result>@".
 std::unique_ptr<PtySession> runOnTerminal(const std::function<std::string(NcursesTerminal&)>& script,

@@ -20,6 +20,7 @@
 #include "console/code_page.h"
 #include "support/emulated_terminal.h"
 #include "support/pty_session.h"
+#include "support/terminal_script_text.h"
 
 namespace kofferix {
 namespace {
@@ -27,21 +28,8 @@ namespace {
 using namespace std::chrono_literals;
 constexpr auto kPatience = 10s;  // generous: the machine may be slow and busy
 
-// A compact text of an input event for painting and comparing: "k0,72", "break", "hangup", "none".
-std::string describe(const std::optional<Key>& key) {
-    if (!key) return "none";
-    if (key->isBreak()) return "break";
-    if (key->isTerminalLost()) return "hangup";
-    std::string text = "k";
-    for (std::size_t i = 0; i < key->text.size(); ++i)
-        text += (i ? "," : "") + std::to_string(static_cast<unsigned char>(key->text[i]));
-    return text;
-}
-
-void put(ScreenBuffer& screen, int row, int column, std::string_view text, std::uint8_t attr = 0x07) {
-    for (const char c : text)
-        screen.at(row, column++) = {static_cast<std::uint8_t>(c), attr};
-}
+using testing::describe;
+using testing::put;
 
 bool sameModes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&

@@ -133,6 +133,20 @@ std::vector<std::string> framesOnTerminal(const std::vector<Presentation>& scree
     return frames;
 }
 
+// Feeds the frame of each screen to `emulator` in turn and compares what it then shows, cells and
+// cursor, with that screen; `namedByTopRow` adds the screen's top row to what a failure says.
+void expectFramesShowScreens(EmulatedTerminal& emulator, const std::vector<std::string>& frames,
+                             const std::vector<Presentation>& screens, const TerminalType& type,
+                             bool namedByTopRow) {
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        emulator.feed(frames[i]);
+        const std::string topRow = namedByTopRow ? " (" + screens[i].screen.rowText(1) + ")" : "";
+        EXPECT_EQ(firstDifference(emulator, screens[i].screen, type.colors), "")
+            << type.term << ", screen " << i << topRow;
+        EXPECT_EQ(cursorDifference(emulator, screens[i].cursor), "") << type.term << ", screen " << i;
+    }
+}
+
 TEST(TerminalOutput, EveryScreenShowsAsTheModelSaysOnEveryTerminalType) {
     const std::vector<Presentation> screens = programScreens();
     ASSERT_GE(screens.size(), 10u);
@@ -140,12 +154,7 @@ TEST(TerminalOutput, EveryScreenShowsAsTheModelSaysOnEveryTerminalType) {
         const std::vector<std::string> frames = framesOnTerminal(screens, type.term);
         ASSERT_EQ(frames.size(), screens.size() + 1) << type.term;
         EmulatedTerminal emulator(ScreenBuffer::kRows, ScreenBuffer::kColumns);
-        for (std::size_t i = 0; i < screens.size(); ++i) {
-            emulator.feed(frames[i]);
-            EXPECT_EQ(firstDifference(emulator, screens[i].screen, type.colors), "")
-                << type.term << ", screen " << i << " (" << screens[i].screen.rowText(1) << ")";
-            EXPECT_EQ(cursorDifference(emulator, screens[i].cursor), "") << type.term << ", screen " << i;
-        }
+        expectFramesShowScreens(emulator, frames, screens, type, true);
         // The keypad stays numeric, so that its digits, point and Enter type as they read.
         EXPECT_EQ(emulator.keypadOne(), "1") << type.term;
         emulator.feed(frames.back());
@@ -186,12 +195,7 @@ TEST(TerminalOutput, MixedColoursAndChangesShowAsTheModelSays) {
         const std::vector<std::string> frames = framesOnTerminal(screens, type.term);
         ASSERT_EQ(frames.size(), screens.size() + 1) << type.term;
         EmulatedTerminal emulator(ScreenBuffer::kRows, ScreenBuffer::kColumns);
-        for (std::size_t i = 0; i < screens.size(); ++i) {
-            emulator.feed(frames[i]);
-            EXPECT_EQ(firstDifference(emulator, screens[i].screen, type.colors), "")
-                << type.term << ", screen " << i;
-            EXPECT_EQ(cursorDifference(emulator, screens[i].cursor), "") << type.term << ", screen " << i;
-        }
+        expectFramesShowScreens(emulator, frames, screens, type, false);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/posix_file_system.h"
+#include "support/data_records.h"
 #include "support/faulty_calls.h"
 #include "support/scripted_io.h"
 #include "support/temp_dir.h"
@@ -18,17 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string record(const std::string& name, const std::string& code, const std::string& rate) {
-    return "\"" + name + "\",\"" + code + "\",\"" + rate + "\"\r\n";
-}
-
-std::vector<std::string> namesIn(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testing::namesIn;
+using testing::record;
 
 const std::string kCategories = "C,Clothing\r\nG,Gear\r\n";
 const std::string kSummary = "tripcats.dat: code page 437, CR LF line ends, 2 categories\n";

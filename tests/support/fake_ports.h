@@ -24,28 +24,28 @@ public:
     LockAttempt lockForUpdate(const std::string&) override { return {}; }
 };
 
+// An output target that takes every byte and adds it to `sink`.
+class RecordingTarget final : public OutputTarget {
+public:
+    explicit RecordingTarget(std::string& sink) : m_sink(sink) {}
+    TransferResult write(std::string_view bytes) override {
+        m_sink += bytes;
+        return {bytes.size(), 0};
+    }
+    int finish() override { return 0; }
+
+private:
+    std::string& m_sink;
+};
+
 // Printer ports that keep every byte each port receives, in `sent[port - 1]`.
 class RecordingPorts final : public PrinterPorts {
 public:
     Opened<OutputTarget> open(int port, const std::string& /*documentTitle*/) override {
-        return {std::make_unique<Recorder>(sent.at(static_cast<std::size_t>(port - 1))), 0};
+        return {std::make_unique<RecordingTarget>(sent.at(static_cast<std::size_t>(port - 1))), 0};
     }
 
     std::array<std::string, 2> sent;
-
-private:
-    class Recorder final : public OutputTarget {
-    public:
-        explicit Recorder(std::string& sink) : m_sink(sink) {}
-        TransferResult write(std::string_view bytes) override {
-            m_sink += bytes;
-            return {bytes.size(), 0};
-        }
-        int finish() override { return 0; }
-
-    private:
-        std::string& m_sink;
-    };
 };
 
 }  // namespace kofferix::testing
