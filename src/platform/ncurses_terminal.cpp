@@ -1,22 +1,18 @@
 // The terminal session: painting the screen model, reading and decoding keys, resizing.
-// Kept as one file past the usual size: the session's set-up, painting and input share the one
-// curses screen and its state, which no other file may touch. Curses reads and decodes the keys;
-// its own output goes nowhere, as the frames are built by the renderer and written here.
+// Kept as one file past the usual size: the session's set-up, painting and input share the terminal's
+// state. The terminal's terminfo description gives the sequences of the frames the renderer builds
+// and of the keys read here.
 #include "platform/ncurses_terminal.h"
 
 #include <errno.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <utility>
 #include <variant>
@@ -25,7 +21,6 @@
 #include "console/code_page.h"
 #include "platform/charset_glyphs.h"
 #include "platform/color_map.h"
-#include "platform/curses_api.h"
 #include "platform/cursor_color.h"
 #include "platform/frame_renderer.h"
 #include "platform/glyph_table.h"
@@ -33,6 +28,9 @@
 #include "platform/terminal_charset.h"
 #include "platform/terminal_codes.h"
 #include "platform/terminal_signals.h"
+#include "platform/terminfo_entry.h"
+#include "platform/terminfo_keys.h"
+#include "platform/utf8_input.h"
 #include "platform/write_all.h"
 
 namespace kofferix {
@@ -46,50 +44,11 @@ constexpr int kMinimumRows = 24;
 constexpr int kMinimumColumns = ScreenBuffer::kColumns;
 // Wake-ups that report input but yield none before the terminal counts as gone (end of input).
 constexpr int kEmptyWakeupLimit = 16;
-// Key codes for modified keys the terminal description lacks; curses keeps codes below 65536.
-constexpr int kFirstOwnKeyCode = 0x6000;
+// The most bytes taken from the terminal in one read.
+constexpr std::size_t kReadSize = 256;
 
-// The most keys typed before the set-up that are kept: what curses can take back into its queue.
+// The most keys typed before the set-up that are kept.
 constexpr std::size_t kTypedAheadLimit = 128;
-
-// The string capability `name`, or the empty text when the terminal has none.
-std::string capability(const char* name) {
-    const char* value = tigetstr(name);
-    // The library marks a capability that is not a string with the address -1.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    const auto* notAString = reinterpret_cast<const char*>(static_cast<std::intptr_t>(-1));
-    if (value == nullptr || value == notAString) return {};
-    return value;
-}
-
-// The terminal speaks UTF-8: characters are read and glyphs written in it, whatever locale named it.
-void useUtf8Characters() {
-    std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
-    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
-        if (std::setlocale(LC_CTYPE, name) != nullptr) return;
-}
-
-// Binds the common cursor-key sequences the terminal description leaves out, and returns the key
-// codes curses gives the modified keys: from the terminal description where it names them, else
-// bound here to the xterm sequences that most terminals send.
-std::vector<std::pair<int, std::uint8_t>> bindModifiedKeys() {
-    for (const auto& [sequence, code] : commonKeySequences())
-        if (key_defined(sequence) == 0) define_key(sequence, code);
-    std::vector<std::pair<int, std::uint8_t>> codes;
-    int ownCode = kFirstOwnKeyCode;
-    for (const ModifiedKey& key : modifiedKeys()) {
-        int code = 0;
-        const std::string sequence = capability(key.capability);
-        if (!sequence.empty()) code = key_defined(sequence.c_str());
-        if (code <= 0) {
-            code = key_defined(key.xtermSequence);
-            if (code == 0 && define_key(key.xtermSequence, ownCode) == OK) code = ownCode++;
-        }
-        if (code > 0) codes.emplace_back(code, key.scanCode);
-    }
-    return codes;
-}
 
 }  // namespace
 
@@ -124,8 +83,9 @@ struct NcursesTerminal::Impl {
     std::unique_ptr<TerminalSignals> signals;
     bool signalsWaiting = true;  // the signal pipe may hold something to take
     struct sigaction oldStop {};
-    SCREEN* screen = nullptr;
-    std::FILE* cursesOutput = nullptr;  // where curses writes: nowhere
+    bool descriptionLoaded = false;
+    int rows = 0;  // the window's size
+    int columns = 0;
     std::unique_ptr<FrameRenderer> renderer;
     std::string frame;  // the bytes of the frame being built, written at once
     std::string bell;
@@ -137,10 +97,9 @@ struct NcursesTerminal::Impl {
     CursorColor cursorColor;
     std::optional<int> cursorColorSent;  // the palette colour the cursor has; empty: the terminal's own
     ColorMode colorMode = ColorMode::none;
-    // Whether curses may hold input it has read but not yet given out, so that it is asked before
-    // waiting on the terminal; bytes that can begin a key sequence make it read ahead.
-    bool cursesMayHoldInput = true;
-    std::array<bool, 128> beginsSequence{};
+    // The sequences of the terminal's keys, and the bytes read from it and not yet decoded.
+    KeySequences keySequences;
+    std::string input;
 
     std::deque<Key> keys;  // decoded and not yet read
     int pendingBreaks = 0;
@@ -158,11 +117,7 @@ struct NcursesTerminal::Impl {
             renderer->finish(frame);
             writeFrame();
         }
-        if (screen != nullptr) {
-            endwin();
-            delscreen(screen);
-        }
-        if (cursesOutput != nullptr) std::fclose(cursesOutput);
+        if (descriptionLoaded) unloadTerminalDescription();
         if (modesTaken) tcsetattr(inputFd, TCSANOW, &saved);
         if (signals != nullptr) sigaction(SIGTSTP, &oldStop, nullptr);
     }
@@ -191,29 +146,27 @@ struct NcursesTerminal::Impl {
 
     void paint() {
         if (hungUp || renderer == nullptr) return;
-        if (LINES < kMinimumRows || COLS < kMinimumColumns) {
+        if (paused()) {
             if (!noticeShown) {
-                renderer->renderNotice(kTooSmallNotice.substr(0, static_cast<std::size_t>(std::max(COLS, 0))),
-                                       frame);
+                renderer->renderNotice(
+                    kTooSmallNotice.substr(0, static_cast<std::size_t>(std::max(columns, 0))), frame);
                 noticeShown = true;
             }
             writeFrame();
             return;
         }
         noticeShown = false;
-        if (hasModel) renderer->render(model, cursor, std::min(ScreenBuffer::kRows, LINES), LINES, frame);
-        showCursorColor(cursor.shape != CursorShape::hidden && cursor.row <= LINES);
+        if (hasModel) renderer->render(model, cursor, std::min(ScreenBuffer::kRows, rows), rows, frame);
+        showCursorColor(cursor.shape != CursorShape::hidden && cursor.row <= rows);
         writeFrame();
     }
 
-    // Whether the window size differs from the one curses works with; takes the new size if so.
-    bool takeWindowSize() {
+    // Takes the window's size from the terminal, where it tells one.
+    void takeWindowSize() {
         winsize size{};
-        if (ioctl(outputFd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
-        if (size.ws_row == LINES && size.ws_col == COLS) return false;
-        resize_term(size.ws_row, size.ws_col);  // unlike resizeterm, queues no KEY_RESIZE of its own
-        wnoutrefresh(stdscr);                   // nothing for curses to draw before the next key
-        return true;
+        if (ioctl(outputFd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+        rows = size.ws_row;
+        columns = size.ws_col;
     }
 
     void resize() {
@@ -244,7 +197,7 @@ struct NcursesTerminal::Impl {
     }
 
     // Whether the window is too small for the screen: its notice stands, and the program is paused.
-    bool paused() const { return LINES < kMinimumRows || COLS < kMinimumColumns; }
+    bool paused() const { return rows < kMinimumRows || columns < kMinimumColumns; }
 
     // While paused no key is acted on: each is dropped with a bell, and none waits to act unseen.
     void dropKeysWhilePaused() {
@@ -266,46 +219,69 @@ struct NcursesTerminal::Impl {
         dropKeysWhilePaused();
     }
 
-    // The next unit of input curses has without waiting: a character (or, for a set other than UTF-8,
-    // a byte), a key code, or ERR.
-    int readUnit(wint_t& unit, CursesInput::Kind& kind) {
-        if (charset.utf8) {
-            const int status = wget_wch(stdscr, &unit);
-            kind = status == KEY_CODE_YES ? CursesInput::Kind::keyCode : CursesInput::Kind::character;
-            return status;
+    // Reads what the terminal has for `waitMs` milliseconds at most (-1: until it has something);
+    // returns whether anything came.
+    bool readTerminal(int waitMs) {
+        if (waitMs >= 0) {
+            pollfd fd = {inputFd, POLLIN, 0};
+            if (poll(&fd, 1, waitMs) <= 0 || (fd.revents & POLLIN) == 0) return false;
         }
-        const int code = wgetch(stdscr);
-        if (code == ERR) return ERR;
-        unit = static_cast<wint_t>(code);
-        kind = code >= KEY_MIN ? CursesInput::Kind::keyCode : CursesInput::Kind::byte;
-        return code >= KEY_MIN ? KEY_CODE_YES : OK;
+        char bytes[kReadSize];
+        const ssize_t got = read(inputFd, bytes, sizeof bytes);
+        if (got <= 0) return false;
+        input.append(bytes, static_cast<std::size_t>(got));
+        return true;
     }
 
-    // Decodes what curses can read without waiting, up to the first complete key; returns whether
+    // The next unit of input: a key sequence's code, else a character (or, for a set other than
+    // UTF-8, a byte). Waits for the rest of a sequence or character begun no longer than an Esc's
+    // wait; with `inputWaiting` (the terminal said so) it reads the terminal without asking it again.
+    bool readUnit(CursesInput& unit, bool inputWaiting) {
+        if (input.empty() && !readTerminal(inputWaiting ? -1 : 0)) return false;
+        for (;;) {
+            const KeySequences::Match match = keySequences.match(input);
+            if (match.kind == KeySequences::Match::Kind::key) {
+                input.erase(0, match.length);
+                unit = {CursesInput::Kind::keyCode, static_cast<std::uint32_t>(match.code)};
+                return true;
+            }
+            // A sequence cut short is its bytes as they are.
+            if (match.kind == KeySequences::Match::Kind::none || !readTerminal(kEscapeDelayMs)) break;
+        }
+        if (!charset.utf8) {
+            unit = {CursesInput::Kind::byte, static_cast<unsigned char>(input.front())};
+            input.erase(0, 1);
+            return true;
+        }
+        Utf8Character read = firstUtf8Character(input);
+        while (read.kind == Utf8Character::Kind::incomplete && readTerminal(kEscapeDelayMs))
+            read = firstUtf8Character(input);
+        if (read.kind != Utf8Character::Kind::character) {
+            // Bytes that are no character stand for a character no key has.
+            unit = {CursesInput::Kind::character, 0xFFFD};
+            input.erase(0, read.kind == Utf8Character::Kind::invalid ? 1 : input.size());
+            return true;
+        }
+        unit = {CursesInput::Kind::character, static_cast<std::uint32_t>(read.character)};
+        input.erase(0, read.length);
+        return true;
+    }
+
+    // Decodes what the terminal has without waiting, up to the first complete key; returns whether
     // anything at all was read. With `inputWaiting` (the terminal said so), the first read goes
     // straight to the terminal instead of asking it again.
     bool readAvailable(bool inputWaiting = false) {
         bool readSomething = false;
         for (;;) {
-            wint_t character = 0;
-            auto kind = CursesInput::Kind::character;
-            if (inputWaiting) wtimeout(stdscr, -1);
-            const int status = readUnit(character, kind);
-            if (inputWaiting) nodelay(stdscr, TRUE);
+            CursesInput unit;
+            const bool got = readUnit(unit, inputWaiting);
             inputWaiting = false;
-            if (status == ERR) {
-                cursesMayHoldInput = false;
+            if (!got) {
                 deliver(decoder.idle());
                 return readSomething;
             }
             readSomething = true;
-            cursesMayHoldInput =
-                status == KEY_CODE_YES || character >= beginsSequence.size() || beginsSequence[character];
-            if (status == KEY_CODE_YES && character == KEY_RESIZE) {
-                if (takeWindowSize()) resize();
-                continue;
-            }
-            deliver(decoder.feed({kind, static_cast<std::uint32_t>(character)}));
+            deliver(decoder.feed(unit));
             if (!keys.empty() && decoder.ground()) return true;
         }
     }
@@ -336,9 +312,8 @@ NcursesTerminal::Opened NcursesTerminal::open() {
     // turned into other keys; those typed before are kept, to be read first.
     const termios modes = programModes(impl->saved);
     impl->modesTaken = tcsetattr(impl->inputFd, TCSANOW, &modes) == 0;
-    const std::string typedAhead = takeTypedAhead(impl->inputFd);
+    impl->input = takeTypedAhead(impl->inputFd);
 
-    // Our handlers go in first: curses then leaves SIGINT, SIGTERM and SIGWINCH to us.
     impl->signals = std::make_unique<TerminalSignals>(impl->inputFd, impl->outputFd, impl->saved);
     if (!impl->signals->active()) {
         impl->signals.reset();
@@ -346,56 +321,35 @@ NcursesTerminal::Opened NcursesTerminal::open() {
     }
     sigaction(SIGTSTP, nullptr, &impl->oldStop);
 
-    // The character set: chosen before curses starts, which reads and writes in it from then on.
+    // The character set the keys are read and the glyphs written in.
     CharsetChoice choice = chooseTerminalCharset(impl->inputFd, impl->outputFd);
     if (!choice.error.empty()) return {nullptr, choice.error};
     impl->charset = std::move(choice.charset);
-    // Curses only reads: UTF-8 characters for a UTF-8 terminal, single bytes for any other set,
-    // which the key decoder takes in that set. The renderer writes the glyph table's bytes.
-    if (impl->charset.utf8) {
-        useUtf8Characters();
-    } else if (impl->charset.name != nl_langinfo(CODESET) || MB_CUR_MAX != 1) {
-        std::setlocale(LC_CTYPE, "C");
-    }
 
-    use_env(FALSE);  // the size comes from the terminal itself, never from LINES and COLUMNS
-    use_tioctl(TRUE);
-    // Curses decodes the keys; what it would write (its set-up, the keypad's application mode, in
-    // which the keypad's digits, point and Enter would arrive as escape sequences) goes nowhere.
-    impl->cursesOutput = std::fopen("/dev/null", "we");
-    if (impl->cursesOutput == nullptr) return {nullptr, "kofferix: cannot open /dev/null"};
-    impl->screen = newterm(nullptr, impl->cursesOutput, stdin);
-    if (impl->screen == nullptr)
+    if (!loadTerminalDescription(term, impl->outputFd))
         return {nullptr, std::string("kofferix: unknown terminal type \"") + term + "\""};
-    set_term(impl->screen);
+    impl->descriptionLoaded = true;
     TerminalCodes codes = TerminalCodes::ofCurrentTerminal();
     if (codes.cursorAddress.empty()) {
         // Without cursor addressing every frame would land wherever the last one ended.
         return {nullptr, std::string("kofferix: the terminal type \"") + term + "\" cannot place the cursor"};
     }
     // The glyphs in the terminal's set; its line-drawing characters only where it can switch to them.
-    impl->glyphs = glyphTableFor(impl->charset.name, capability("smacs").empty() ? "" : capability("acsc"));
+    impl->glyphs = glyphTableFor(impl->charset.name,
+                                 stringCapabilityOf("smacs").empty() ? "" : stringCapabilityOf("acsc"));
 
-    raw();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
-    // All eight bits of every byte typed: curses would judge that from its output's modes, and its
-    // output is not the terminal.
-    meta(stdscr, TRUE);
-    nodelay(stdscr, TRUE);
-    set_escdelay(kEscapeDelayMs);
+    // The size the description gives, until the terminal tells its own.
+    impl->rows = numberCapabilityOf("lines");
+    impl->columns = numberCapabilityOf("cols");
     impl->takeWindowSize();
-    wnoutrefresh(stdscr);  // nothing for curses to draw when it reads a key
-    for (auto key = typedAhead.rbegin(); key != typedAhead.rend(); ++key)
-        ungetch(static_cast<unsigned char>(*key));  // taken back in reverse: the first comes out first
-    for (int byte = 0; byte < static_cast<int>(impl->beginsSequence.size()); ++byte) {
-        const char text[2] = {static_cast<char>(byte), '\0'};
-        impl->beginsSequence[static_cast<std::size_t>(byte)] = byte == 0 || key_defined(text) != 0;
-    }
     {
-        KeyDecoder decoder(bindModifiedKeys());
+        std::size_t predefinedCount = 0;
+        const std::vector<Capability> capabilities = keyCapabilities(predefinedCount);
+        TerminalKeys keys = terminalKeys(capabilities, predefinedCount);
+        impl->keySequences = std::move(keys.sequences);
+        // UTF-8 characters for a UTF-8 terminal, single bytes for any other set, which the key
+        // decoder takes in that set.
+        KeyDecoder decoder(std::move(keys.modifiedKeyCodes));
         if (!impl->charset.utf8) decoder.useCharset(CharsetDecoder(impl->charset.name));
         impl->decoder = std::move(decoder);
     }
@@ -404,7 +358,7 @@ NcursesTerminal::Opened NcursesTerminal::open() {
         codes.foreground.empty() ? ColorMode::none : colorModeFor(codes.colors, codes.pairs);
     impl->bell = codes.bell;
     impl->colorMode = colorMode;
-    impl->cursorColor = CursorColor(capability("Cs"), capability("Cr"));
+    impl->cursorColor = CursorColor(stringCapabilityOf("Cs"), stringCapabilityOf("Cr"));
     std::string crashReset =
         codes.resetAttributes + codes.showCursor + codes.exitFullScreen + impl->cursorColor.reset();
     if (!codes.setCursorStyle.empty())
@@ -440,7 +394,7 @@ std::optional<Key> NcursesTerminal::readInput(std::optional<std::chrono::millise
             --t.pendingBreaks;
             return Key::ctrlBreak();
         }
-        if (t.keys.empty() && (t.cursesMayHoldInput || inputReported)) {
+        if (t.keys.empty() && (!t.input.empty() || inputReported)) {
             const bool readSomething = t.readAvailable(inputReported);
             if (readSomething) {
                 t.emptyWakeups = 0;
@@ -482,8 +436,8 @@ EndWatch NcursesTerminal::endWatch() const {
 void NcursesTerminal::discardInput() {
     Impl& t = *m_impl;
     t.takeSignals();
-    if (!t.hungUp) flushinp();
-    t.cursesMayHoldInput = false;
+    if (!t.hungUp) tcflush(t.inputFd, TCIFLUSH);
+    t.input.clear();
     t.keys.clear();
     t.decoder.reset();
     t.pendingBreaks = 0;

@@ -37,7 +37,7 @@ TEST(Package, HoldsTheProgramItsManualAndSamplesAndNamesWhatItNeeds) {
     EXPECT_EQ(controlField(package, "Package"), "kofferix\n");
     EXPECT_EQ(controlField(package, "Version"), "1.0\n");
     const std::string depends = controlField(package, "Depends");
-    for (const char* library : {"libc6", "libncursesw"})
+    for (const char* library : {"libc6", "libtinfo"})
         EXPECT_NE(depends.find(library), std::string::npos) << "Depends: " << depends;
 
     const fs::path root = dir.path() / "root";

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// Reads one character from the start of bytes a UTF-8 terminal sent.
+namespace kofferix {
+
+struct Utf8Character {
+    // A whole character of `length` bytes; bytes that begin one and end too soon; or a first byte that
+    // begins no character (`length` 1: the bytes after it are read afresh).
+    enum class Kind { character, incomplete, invalid };
+    Kind kind = Kind::invalid;
+    char32_t character = 0;
+    std::size_t length = 0;
+    friend bool operator==(const Utf8Character&, const Utf8Character&) = default;
+};
+
+// The character at the start of `bytes` (which are not empty). Overlong forms, surrogates and code
+// points past U+10FFFF are no characters.
+Utf8Character firstUtf8Character(std::string_view bytes);
+
+}  // namespace kofferix
