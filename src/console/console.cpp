@@ -169,7 +169,9 @@ void Console::discardKeys() {
 void Console::pauseSeconds(float seconds) {
     using std::chrono::milliseconds;
     const auto start = m_clock.steady();
-    const milliseconds length{static_cast<long long>(std::ceil(static_cast<double>(seconds) * 1000.0))};
+    // Rounded up, as minus the floor of minus it: the floor is computed inline, the ceiling would be
+    // a call into the maths library.
+    const milliseconds length{static_cast<long long>(-std::floor(static_cast<double>(seconds) * -1000.0))};
     for (;;) {
         const auto elapsed = m_clock.steady() - start;
         if (elapsed >= length) return;

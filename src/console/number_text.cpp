@@ -3,6 +3,7 @@
 // here, and its integer arithmetic reads best beside the conversions that rely on it.
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -77,13 +78,31 @@ constexpr std::array<double, 88> kPowersOfTen{
 };
 // clang-format on
 
+// The power of two of a positive finite `magnitude` with a mantissa in [0.5, 1), as frexp gives it;
+// read from the bits, without a call into the maths library.
+int binaryExponentOf(double magnitude) {
+    if (!(magnitude > 0)) return 0;
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const auto field = static_cast<int>((bits >> 52) & 0x7FF);
+    if (field == 0) return binaryExponentOf(magnitude * 0x1p54) - 54;  // a subnormal: scaled exactly
+    return field - 1022;
+}
+
+// `value` (finite) rounded to a whole number, a half away from zero, as std::round does, without a
+// call into the maths library.
+double roundHalfAwayFromZero(double value) {
+    const double magnitude = value < 0 ? -value : value;
+    double whole = std::floor(magnitude);
+    if (magnitude - whole >= 0.5) whole += 1;  // the difference is exact
+    return value < 0 ? -whole : whole;
+}
+
 // Rounds the exact value of `magnitude` (a positive finite float) to seven significant digits, an
 // eighth digit of 5 or more rounding up. The value is scaled to seven digits before the point in
 // double precision, which is off by far less than 1e-7; only when the part after the point lies that
 // close to a half is the decision left to the exact expansion.
 Rounded roundToSevenDigits(double magnitude) {
-    int binaryExponent = 0;
-    std::frexp(magnitude, &binaryExponent);
+    const int binaryExponent = binaryExponentOf(magnitude);
     // floor((binaryExponent - 1) * log10(2)): the power of ten of the first digit, or one below it.
     int lead = ((binaryExponent - 1) * 78913) >> 18;
     const auto scaledBy = [&](int power) {
@@ -406,7 +425,7 @@ std::int16_t roundToInteger(double value) {
     if (!(value > -32769.0 && value < 32768.0)) raise(error::kOverflow);
     double whole = std::floor(value);
     const double fraction = value - whole;  // exact for doubles of this size
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0)) whole += 1;
+    if (fraction > 0.5 || (fraction == 0.5 && static_cast<std::int32_t>(whole) % 2 != 0)) whole += 1;
     if (whole < -32768 || whole > 32767) raise(error::kOverflow);
     return static_cast<std::int16_t>(whole);
 }
@@ -424,8 +443,8 @@ std::string formatUsing(std::string_view format, double value) {
     const std::size_t after = fieldEnd == std::string_view::npos ? format.size() : fieldEnd;
     const std::size_t width = after - before;
 
-    const double whole = std::round(value);  // a half away from zero
-    std::array<char, 320> fieldText{};       // the largest double has 309 digits
+    const double whole = roundHalfAwayFromZero(value);
+    std::array<char, 320> fieldText{};  // the largest double has 309 digits
     char* fieldEndPtr = fieldText.data();
     if (whole == 0) {
         *fieldEndPtr++ = '0';

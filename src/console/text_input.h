@@ -70,7 +70,7 @@ private:
     std::size_t m_scanLimit;
     InputForm m_form;
     std::size_t m_scanned = 0;
-    std::array<char, 65536> m_buffer{};
+    std::array<char, 65536> m_buffer;  // left uninitialised: only the pages a read fills are touched
     const char* m_data = m_buffer.data();
     std::size_t m_position = 0;
     std::size_t m_end = 0;
