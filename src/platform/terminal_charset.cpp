@@ -95,15 +95,29 @@ ProbeAnswer probeUtf8(int inputFd, int outputFd, std::chrono::milliseconds patie
     return *column == 2 ? ProbeAnswer::utf8 : ProbeAnswer::notUtf8;
 }
 
+std::string_view codesetOfLocaleName(std::string_view locale) {
+    const std::size_t dot = locale.find('.');
+    if (dot == std::string_view::npos) return {};
+    const std::string_view codeset = locale.substr(dot + 1);
+    return codeset.substr(0, codeset.find('@'));
+}
+
 CharsetChoice chooseTerminalCharset(int inputFd, int outputFd) {
-    // Only the character type follows the environment: numbers keep the C locale's form.
-    std::setlocale(LC_CTYPE, "");
     if (const char* named = std::getenv("KOFFERIX_CHARSET"); named != nullptr && *named != '\0') {
         if (isUtf8Charset(named)) return {{"UTF-8", true}, {}};
         if (!iconvKnows(named))
             return {{}, std::string("kofferix: unknown character set \"") + named + "\" (KOFFERIX_CHARSET)"};
         return {{named, false}, {}};
     }
+    // A locale the environment names as UTF-8 says it all; the locale's tables stay unloaded.
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0') continue;
+        if (isUtf8Charset(codesetOfLocaleName(value))) return {{"UTF-8", true}, {}};
+        break;
+    }
+    // Only the character type follows the environment: numbers keep the C locale's form.
+    std::setlocale(LC_CTYPE, "");
     const std::string codeset = nl_langinfo(CODESET);
     if (isUtf8Charset(codeset)) return {{"UTF-8", true}, {}};
     const char* locale = std::setlocale(LC_CTYPE, nullptr);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 // Which character set the terminal shows text in: the one the locale names, unless KOFFERIX_CHARSET
 // names another; where the locale is C or POSIX (which says nothing about the terminal), the terminal
@@ -23,10 +24,14 @@ struct CharsetChoice {
 // How long the terminal has to answer whether it takes UTF-8.
 inline constexpr std::chrono::milliseconds kCharsetProbePatience{100};
 
-// Chooses the set of the terminal on `inputFd` and `outputFd`. Sets the locale's character type
-// from the environment (LC_ALL, LC_CTYPE, LANG) on the way. Writes and reads nothing unless the
-// locale is C or POSIX and KOFFERIX_CHARSET is not set; then see probeUtf8.
+// Chooses the set of the terminal on `inputFd` and `outputFd`: UTF-8 where the locale the environment
+// names (LC_ALL, else LC_CTYPE, else LANG) says so in its name; else the locale's character type is
+// set from the environment and its set taken. Writes and reads nothing unless the locale is C or
+// POSIX and KOFFERIX_CHARSET is not set; then see probeUtf8.
 CharsetChoice chooseTerminalCharset(int inputFd, int outputFd);
+
+// The character set part of a locale name ("UTF-8" of "de_DE.UTF-8@euro"); empty when it has none.
+std::string_view codesetOfLocaleName(std::string_view locale);
 
 // What the terminal said to the question of probeUtf8.
 enum class ProbeAnswer { utf8, notUtf8, noAnswer };

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "support/pty_session.h"
 
@@ -85,6 +87,7 @@ TEST(CharsetChoice, LocaleOverrideAndQuestion) {
     };
     const Case cases[] = {
         {"C.UTF-8", "", "UTF-8|utf8|", false},
+        {"xx_XX.UTF-8", "", "UTF-8|utf8|", false},  // named UTF-8, whether installed or not
         {"C", "ISO-8859-1", "ISO-8859-1|other|", false},
         {"C.UTF-8", "latin1", "latin1|other|", false},
         {"C", "utf8", "UTF-8|utf8|", false},
@@ -112,6 +115,19 @@ TEST(CharsetChoice, LocaleOverrideAndQuestion) {
         EXPECT_EQ(session->output().find("\033[6n") != std::string::npos, c.asks)
             << c.locale << " " << c.override;
     }
+}
+
+TEST(CharsetChoice, CodesetOfALocaleName) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"C.UTF-8", "UTF-8"},
+        {"de_DE.utf8@euro", "utf8"},
+        {"de_DE@euro", ""},
+        {"en_US", ""},
+        {"C", ""},
+        {"sr_RS.ISO-8859-5@latin", "ISO-8859-5"},
+    };
+    for (const auto& [locale, codeset] : cases)
+        EXPECT_EQ(codesetOfLocaleName(locale), codeset) << locale;
 }
 
 }  // namespace
