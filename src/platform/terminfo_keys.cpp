@@ -41,7 +41,9 @@ int codeOfPredefined(std::string_view name) {
         if (key.capability == name) return key.code;
     if (name.size() > 2 && name.size() <= 4 && name.substr(0, 2) == "kf" &&
         std::all_of(name.begin() + 2, name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        const int number = std::stoi(std::string(name.substr(2)));
+        int number = 0;
+        for (const char digit : name.substr(2))
+            number = number * 10 + (digit - '0');
         if (number <= 63) return KEY_F(number);
     }
     return kUnknownKeyCode;
