@@ -11,8 +11,9 @@
 
 namespace kofferix {
 
-// The real terminal: paints the console model through the wide-character curses library, every cell
-// as the Unicode glyph of its code-page-437 byte, and turns keys into key texts. Opening it takes over
+// The real terminal: paints the console model with the sequences of the terminal's terminfo
+// description, every cell as the glyph of its code-page-437 byte in the terminal's character set, and
+// turns the keys it reads into key texts. Opening it takes over
 // the terminal on standard input and output; destroying it gives the terminal back exactly as it was.
 class NcursesTerminal : public Terminal {
 public:
