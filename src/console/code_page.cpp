@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "console/utf8.h"
+
 namespace kofferix {
 namespace {
 
@@ -95,19 +97,7 @@ std::optional<std::uint8_t> codeOfGlyph(char32_t glyph) {
 }
 
 std::string utf8Of(std::uint8_t code) {
-    const char32_t g = kGlyphs[code];
-    std::string out;
-    if (g < 0x80) {
-        out += static_cast<char>(g);
-    } else if (g < 0x800) {
-        out += static_cast<char>(0xC0 | (g >> 6));
-        out += static_cast<char>(0x80 | (g & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (g >> 12));
-        out += static_cast<char>(0x80 | ((g >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (g & 0x3F));
-    }
-    return out;
+    return utf8OfCodePoint(kGlyphs[code]);
 }
 
 }  // namespace kofferix

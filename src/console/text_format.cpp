@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/code_page.h"
+#include "console/utf8.h"
 
 namespace kofferix {
 
@@ -16,42 +17,16 @@ constexpr char kCtrlZ = 0x1A;
 constexpr unsigned char kFirstControlFree = 0x20;  // code page bytes below this act in a file
 
 // One UTF-8 sequence at the start of `bytes`: its code point and length, or nothing when the bytes
-// there are no well-formed sequence (overlong forms, surrogates and values past U+10FFFF included).
+// there are no well-formed, complete sequence.
 struct Utf8Sequence {
     char32_t character;
     std::size_t length;
 };
 
 std::optional<Utf8Sequence> utf8SequenceAt(std::string_view bytes, std::size_t at) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[at + k]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return Utf8Sequence{lead, 1};
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t smallest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1FU;
-        smallest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0FU;
-        smallest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07U;
-        smallest = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (bytes.size() - at < length) return std::nullopt;
-    for (std::size_t k = 1; k < length; ++k) {
-        const unsigned char next = byte(k);
-        if ((next & 0xC0U) != 0x80U) return std::nullopt;
-        value = (value << 6) | (next & 0x3FU);
-    }
-    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
-    return Utf8Sequence{value, length};
+    const Utf8Character read = firstUtf8Character(bytes.substr(at));
+    if (read.kind != Utf8Character::Kind::character) return std::nullopt;
+    return Utf8Sequence{read.character, read.length};
 }
 
 // The code page byte a decoded character stands for, when it has one that does not act in a file.
@@ -209,26 +184,6 @@ TextFormat formatForWriting(std::string_view text, const TextFormat& format) {
 
 std::string_view textPrefix(const TextFormat& format) {
     return format.encoding == TextEncoding::utf8WithMark ? kByteOrderMark : std::string_view{};
-}
-
-std::string utf8OfCodePoint(char32_t character) {
-    std::string out;
-    if (character < 0x80) {
-        out += static_cast<char>(character);
-    } else if (character < 0x800) {
-        out += static_cast<char>(0xC0 | (character >> 6));
-        out += static_cast<char>(0x80 | (character & 0x3F));
-    } else if (character < 0x10000) {
-        out += static_cast<char>(0xE0 | (character >> 12));
-        out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (character & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (character >> 18));
-        out += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (character & 0x3F));
-    }
-    return out;
 }
 
 std::string describeTextFormat(const TextFormat& format) {

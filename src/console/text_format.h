@@ -95,9 +95,6 @@ struct EditedFile {
 // encoding, its mark, and CR LF line ends unless it had line feeds alone.
 EditedFile fileFromEditorCopy(std::string_view copy, const TextFormat& format);
 
-// The UTF-8 encoding of a code point (at most U+10FFFF).
-std::string utf8OfCodePoint(char32_t character);
-
 // The format as a few words, for a report: "code page 437, CR LF line ends".
 std::string describeTextFormat(const TextFormat& format);
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console/code_page.h"
+#include "console/utf8.h"
 #include "platform/charset_glyphs.h"
 #include "platform/color_map.h"
 #include "platform/cursor_color.h"
@@ -30,7 +31,6 @@
 #include "platform/terminal_signals.h"
 #include "platform/terminfo_entry.h"
 #include "platform/terminfo_keys.h"
-#include "platform/utf8_input.h"
 #include "platform/write_all.h"
 
 namespace kofferix {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
-// Reads one character from the start of bytes a UTF-8 terminal sent.
+// UTF-8, as files written by today's editors and terminals speak it: one character read from the
+// start of some bytes, and one character written.
 namespace kofferix {
 
 struct Utf8Character {
@@ -19,5 +21,8 @@ struct Utf8Character {
 // The character at the start of `bytes` (which are not empty). Overlong forms, surrogates and code
 // points past U+10FFFF are no characters.
 Utf8Character firstUtf8Character(std::string_view bytes);
+
+// The UTF-8 encoding of a code point (at most U+10FFFF).
+std::string utf8OfCodePoint(char32_t character);
 
 }  // namespace kofferix

@@ -1,4 +1,4 @@
-#include "platform/utf8_input.h"
+#include "console/utf8.h"
 
 #include <cstdint>
 
@@ -38,6 +38,26 @@ Utf8Character firstUtf8Character(std::string_view bytes) {
         value = (value << 6) | (next & 0x3F);
     }
     return {Utf8Character::Kind::character, value, length};
+}
+
+std::string utf8OfCodePoint(char32_t character) {
+    std::string out;
+    if (character < 0x80) {
+        out += static_cast<char>(character);
+    } else if (character < 0x800) {
+        out += static_cast<char>(0xC0 | (character >> 6));
+        out += static_cast<char>(0x80 | (character & 0x3F));
+    } else if (character < 0x10000) {
+        out += static_cast<char>(0xE0 | (character >> 12));
+        out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (character & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (character >> 18));
+        out += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (character & 0x3F));
+    }
+    return out;
 }
 
 }  // namespace kofferix

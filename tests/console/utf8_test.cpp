@@ -1,4 +1,4 @@
-#include "platform/utf8_input.h"
+#include "console/utf8.h"
 
 #include <gtest/gtest.h>
 
