@@ -4,6 +4,7 @@
 #include "platform/frame_renderer.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -469,13 +470,20 @@ FrameRenderer::FrameRenderer(TerminalCodes codes, GlyphTable glyphs, ColorMode m
         const GlyphBytes& glyph = m_glyphs[static_cast<std::uint8_t>(code)];
         m_blank[static_cast<std::size_t>(code)] = glyph.bytes == " " && !glyph.lineDrawing;
         m_needsLineDrawing = m_needsLineDrawing || glyph.lineDrawing;
-        m_canonical[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(code);
-        for (int earlier = 0; earlier < code; ++earlier) {
-            if (m_glyphs[static_cast<std::uint8_t>(earlier)] == glyph) {
-                m_canonical[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(earlier);
-                break;
-            }
-        }
+    }
+    // Each byte's canonical form is the first byte drawn with the same glyph bytes: the bytes sorted
+    // by glyph (stably, so the first of a run is the lowest), then each run given its first.
+    std::array<std::uint8_t, 256> byGlyph{};
+    std::iota(byGlyph.begin(), byGlyph.end(), std::uint8_t{0});
+    std::stable_sort(byGlyph.begin(), byGlyph.end(), [this](std::uint8_t left, std::uint8_t right) {
+        const GlyphBytes& a = m_glyphs[left];
+        const GlyphBytes& b = m_glyphs[right];
+        return a.lineDrawing != b.lineDrawing ? a.lineDrawing < b.lineDrawing : a.bytes < b.bytes;
+    });
+    std::uint8_t runFirst = byGlyph[0];
+    for (const std::uint8_t code : byGlyph) {
+        if (!(m_glyphs[code] == m_glyphs[runFirst])) runFirst = code;
+        m_canonical[code] = runFirst;
     }
 }
 

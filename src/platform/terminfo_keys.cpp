@@ -53,23 +53,19 @@ int codeOfPredefined(std::string_view name) {
 
 void KeySequences::bind(std::string_view bytes, int code) {
     if (bytes.empty()) return;
-    for (auto& [bound, boundCode] : m_bound) {
-        if (bound == bytes) {
-            boundCode = code;
-            return;
-        }
-    }
-    m_bound.emplace_back(bytes, code);
+    const auto place = m_bound.lower_bound(bytes);
+    if (place != m_bound.end() && place->first == bytes)
+        place->second = code;
+    else
+        m_bound.emplace_hint(place, bytes, code);
 }
 
 int KeySequences::defined(std::string_view bytes) const {
-    bool beginsLonger = false;
-    for (const auto& [bound, code] : m_bound) {
-        if (bound == bytes) return code;
-        if (bound.size() > bytes.size() && std::string_view(bound).substr(0, bytes.size()) == bytes)
-            beginsLonger = true;
-    }
-    return beginsLonger ? -1 : 0;
+    // In byte order, the sequences that begin with `bytes` follow `bytes` itself directly.
+    const auto place = m_bound.lower_bound(bytes);
+    if (place == m_bound.end()) return 0;
+    if (place->first == bytes) return place->second;
+    return std::string_view(place->first).starts_with(bytes) ? -1 : 0;
 }
 
 KeySequences::Match KeySequences::match(std::string_view input) const {

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,7 +39,7 @@ public:
     bool empty() const { return m_bound.empty(); }
 
 private:
-    std::vector<std::pair<std::string, int>> m_bound;
+    std::map<std::string, int, std::less<>> m_bound;
 };
 
 // The key table of a terminal and the codes its modified keys got, for the key decoder.
