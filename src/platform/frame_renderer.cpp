@@ -4,7 +4,8 @@
 #include "platform/frame_renderer.h"
 
 #include <algorithm>
-#include <numeric>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -93,6 +94,9 @@ struct FrameRenderer::Painter {
     int terminalRows = ScreenBuffer::kRows;
 
     const TerminalCodes& codes() const { return renderer->m_codes; }
+    const std::string& expanded(const std::string& code, int first, int second = 0) const {
+        return renderer->m_expansions.of(code, first, second);
+    }
     const GlyphBytes& glyphOf(const Look& look) const { return renderer->m_glyphs[look.glyph]; }
 
     // Whether text written now would look like `look`.
@@ -127,9 +131,9 @@ struct FrameRenderer::Painter {
         auto colors = [&](std::vector<const std::string*>& parts, std::vector<std::string>& storage,
                           bool foregroundToo, bool backgroundToo) {
             if (foregroundToo && wanted.foreground != kDefaultColor)
-                storage.push_back(expand(c.foreground, wanted.foreground));
+                storage.push_back(expanded(c.foreground, wanted.foreground));
             if (backgroundToo && wanted.background != kDefaultColor)
-                storage.push_back(expand(c.background, wanted.background));
+                storage.push_back(expanded(c.background, wanted.background));
             for (const std::string& code : storage)
                 parts.push_back(&code);
         };
@@ -221,7 +225,7 @@ struct FrameRenderer::Painter {
     // The cheapest bytes that move the cursor to `row`, `column`.
     std::string moveBytes(int row, int column) const {
         const TerminalCodes& c = codes();
-        std::string best = expand(c.cursorAddress, row - 1, column - 1);
+        std::string best = expanded(c.cursorAddress, row - 1, column - 1);
         auto consider = [&best](std::string candidate) {
             if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
         };
@@ -230,14 +234,14 @@ struct FrameRenderer::Painter {
             // From column `from` (0: not known) of the right row to `column`.
             if (from == column) return std::string();
             std::string way;
-            if (!c.columnAddress.empty()) way = expand(c.columnAddress, column - 1);
+            if (!c.columnAddress.empty()) way = expanded(c.columnAddress, column - 1);
             auto take = [&way](std::string candidate) {
                 if (!candidate.empty() && (way.empty() || candidate.size() < way.size()))
                     way = std::move(candidate);
             };
             if (from > 0 && column > from) {
                 if (column == from + 1 && !c.cursorRightOne.empty()) take(c.cursorRightOne);
-                take(expand(c.cursorRight, column - from));
+                take(expanded(c.cursorRight, column - from));
             }
             if (from > 0 && column < from && from - column <= 4 && !c.cursorLeftOne.empty()) {
                 std::string back;
@@ -251,7 +255,7 @@ struct FrameRenderer::Painter {
                 } else {
                     std::string right = column == 2 && !c.cursorRightOne.empty()
                                             ? c.cursorRightOne
-                                            : expand(c.cursorRight, column - 1);
+                                            : expanded(c.cursorRight, column - 1);
                     if (!right.empty()) take(c.carriageReturn + right);
                 }
             }
@@ -270,7 +274,7 @@ struct FrameRenderer::Painter {
             if (usable(way)) consider(down + way);
         }
         if (state.row != row && !c.rowAddress.empty()) {
-            const std::string vertical = expand(c.rowAddress, row - 1);
+            const std::string& vertical = expanded(c.rowAddress, row - 1);
             if (state.column > 0) {
                 const std::string way = horizontal(state.column);
                 if (usable(way)) consider(vertical + way);
@@ -334,7 +338,7 @@ struct FrameRenderer::Painter {
                 int run = 1;
                 while (column + run <= last && wanted[cellIndex(row, column + run)] == look)
                     ++run;
-                const std::string erase = expand(codes().eraseCharacters, run);
+                const std::string& erase = expanded(codes().eraseCharacters, run);
                 if (erase.size() + 4 < static_cast<std::size_t>(run)) {
                     moveTo(row, column);
                     Look eraser = look;
@@ -387,8 +391,21 @@ struct FrameRenderer::Painter {
             drawCells(wanted, row, first, last);
             return;
         }
-        Painter plain = *this;
-        plain.drawCells(wanted, row, first, last);
+        // Both ways change only this row's cells, the drawing state and the bytes after `start`.
+        const std::size_t start = out.size();
+        const State before = state;
+        const auto rowBegin = shown.begin() + static_cast<std::ptrdiff_t>(cellIndex(row, 1));
+        std::array<Look, kColumns> rowBefore{};
+        std::copy_n(rowBegin, kColumns, rowBefore.begin());
+
+        drawCells(wanted, row, first, last);
+        const std::string plainBytes = out.substr(start);
+        const State plainState = state;
+        std::array<Look, kColumns> plainRow{};
+        std::copy_n(rowBegin, kColumns, plainRow.begin());
+        out.resize(start);
+        state = before;
+        std::copy(rowBefore.begin(), rowBefore.end(), rowBegin);
 
         drawCells(wanted, row, first, eraseFrom - 1);
         moveTo(row, eraseFrom);
@@ -400,7 +417,12 @@ struct FrameRenderer::Painter {
         } else {
             drawCells(wanted, row, eraseFrom, last);
         }
-        if (plain.out.size() <= out.size()) *this = std::move(plain);
+        if (plainBytes.size() <= out.size() - start) {
+            out.resize(start);
+            out += plainBytes;
+            state = plainState;
+            std::copy(plainRow.begin(), plainRow.end(), rowBegin);
+        }
     }
 
     // Clears the whole screen in the erase colour of `blank` (the look of most blank cells).
@@ -471,27 +493,23 @@ FrameRenderer::FrameRenderer(TerminalCodes codes, GlyphTable glyphs, ColorMode m
         m_blank[static_cast<std::size_t>(code)] = glyph.bytes == " " && !glyph.lineDrawing;
         m_needsLineDrawing = m_needsLineDrawing || glyph.lineDrawing;
     }
-    // Each byte's canonical form is the first byte drawn with the same glyph bytes: the bytes sorted
-    // by glyph (stably, so the first of a run is the lowest), then each run given its first.
-    std::array<std::uint8_t, 256> byGlyph{};
-    std::iota(byGlyph.begin(), byGlyph.end(), std::uint8_t{0});
-    std::stable_sort(byGlyph.begin(), byGlyph.end(), [this](std::uint8_t left, std::uint8_t right) {
-        const GlyphBytes& a = m_glyphs[left];
-        const GlyphBytes& b = m_glyphs[right];
-        return a.lineDrawing != b.lineDrawing ? a.lineDrawing < b.lineDrawing : a.bytes < b.bytes;
-    });
-    std::uint8_t runFirst = byGlyph[0];
-    for (const std::uint8_t code : byGlyph) {
-        if (!(m_glyphs[code] == m_glyphs[runFirst])) runFirst = code;
-        m_canonical[code] = runFirst;
+    // Each byte's canonical form is the first byte drawn with the same glyph bytes, in or out of the
+    // line-drawing set.
+    std::array<std::unordered_map<std::string_view, std::uint8_t>, 2> firstOf;
+    for (auto& seen : firstOf)
+        seen.reserve(256);
+    for (int code = 0; code < 256; ++code) {
+        const GlyphBytes& glyph = m_glyphs[static_cast<std::uint8_t>(code)];
+        auto& seen = firstOf[glyph.lineDrawing ? 1 : 0];
+        m_canonical[static_cast<std::size_t>(code)] =
+            seen.try_emplace(glyph.bytes, static_cast<std::uint8_t>(code)).first->second;
     }
 }
 
-FrameRenderer::Look FrameRenderer::lookOf(const Cell& cell) const {
-    const CellStyle style = cellStyleOf(cell.attr, m_mode);
+FrameRenderer::Look FrameRenderer::lookOfAttribute(std::uint8_t attr, bool blank) const {
+    const CellStyle style = cellStyleOf(attr, m_mode);
     Look look;
-    look.glyph = m_canonical[cell.code];
-    look.blank = m_blank[cell.code];
+    look.blank = blank;
     look.bold = style.bold;
     look.blink = style.blink;
     look.reverse = style.reverse;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -70,7 +71,19 @@ private:
     using Looks = std::array<Look, kCells>;
     struct Painter;
 
-    Look lookOf(const Cell& cell) const;
+    // How `cell` looks: its glyph's canonical byte in the look of its attribute, which is worked out
+    // the first time a frame has it.
+    Look lookOf(const Cell& cell) const {
+        const std::size_t index = (m_blank[cell.code] ? 256U : 0U) + cell.attr;
+        if (!m_lookKnown[index]) {
+            m_looks[index] = lookOfAttribute(cell.attr, m_blank[cell.code]);
+            m_lookKnown[index] = true;
+        }
+        Look look = m_looks[index];
+        look.glyph = m_canonical[cell.code];
+        return look;
+    }
+    Look lookOfAttribute(std::uint8_t attr, bool blank) const;
     void setVisibility(int visibility, std::string& out);
 
     TerminalCodes m_codes;
@@ -80,6 +93,10 @@ private:
     std::array<std::uint8_t, 256> m_canonical{};
     std::array<bool, 256> m_blank{};
     bool m_needsLineDrawing = false;
+    // The look of each attribute for a glyph that shows its foreground, then for one that does not.
+    mutable std::array<Look, 512> m_looks{};
+    mutable std::bitset<512> m_lookKnown;
+    mutable ExpansionCache m_expansions;
 
     State m_state;
     Looks m_shown{};

@@ -1,6 +1,7 @@
 #include "platform/terminal_codes.h"
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/curses_api.h"
 
@@ -82,6 +83,42 @@ std::string expand(const std::string& code, int first, int second) {
     if (code.empty()) return {};
     const char* result = tiparm(code.c_str(), first, second);
     return result == nullptr ? std::string() : withoutPadding(result);
+}
+
+ExpansionCache& ExpansionCache::operator=(const ExpansionCache& other) {
+    if (this != &other) {
+        m_entries.clear();
+        m_fixedCodes.clear();
+    }
+    return *this;
+}
+
+const std::string& ExpansionCache::of(const std::string& code, int first, int second) {
+    const auto [entry, added] = m_entries.try_emplace(Key{&code, first, second});
+    Entry& expansion = entry->second;
+    if (added) {
+        expansion.fixed = isFixed(code);
+        expansion.bytes = expand(code, first, second);
+    } else if (!expansion.fixed) {
+        expansion.bytes = expand(code, first, second);
+    }
+    return expansion.bytes;
+}
+
+bool ExpansionCache::isFixed(const std::string& code) {
+    for (const auto& [known, fixed] : m_fixedCodes)
+        if (known == &code) return fixed;
+    // %P sets and %g reads a variable that outlives the expansion, so the same parameters may give
+    // other bytes next time.
+    const bool fixed = code.find("%P") == std::string::npos && code.find("%g") == std::string::npos;
+    m_fixedCodes.emplace_back(&code, fixed);
+    return fixed;
+}
+
+std::size_t ExpansionCache::KeyHash::operator()(const Key& key) const {
+    const std::size_t parameters = (static_cast<std::size_t>(static_cast<unsigned>(key.first)) << 16U) ^
+                                   static_cast<unsigned>(key.second);
+    return std::hash<const std::string*>{}(key.code) ^ (parameters * 0x9E3779B97F4A7C15ULL);
 }
 
 }  // namespace kofferix

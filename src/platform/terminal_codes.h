@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace kofferix {
 
@@ -50,5 +54,39 @@ struct TerminalCodes {
 
 // `code` with its parameters filled in (terminfo's parameter language); empty when `code` is.
 std::string expand(const std::string& code, int first, int second = 0);
+
+// The expansions of the sequences of one TerminalCodes, each made once for each set of parameters:
+// the renderer weighs several cursor moves and colour changes for every cell it draws. A sequence
+// that keeps terminfo variables from one expansion to the next is expanded every time. The entries
+// name their sequences by address, so a copy starts empty.
+class ExpansionCache {
+public:
+    ExpansionCache() = default;
+    ExpansionCache(const ExpansionCache& /*other*/) {}
+    ExpansionCache& operator=(const ExpansionCache& other);
+    ~ExpansionCache() = default;
+
+    const std::string& of(const std::string& code, int first, int second = 0);
+
+private:
+    struct Key {
+        const std::string* code;
+        int first;
+        int second;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+    struct Entry {
+        std::string bytes;
+        bool fixed = true;  // the same parameters always give these bytes
+    };
+    // Whether `code` always gives the same bytes for the same parameters.
+    bool isFixed(const std::string& code);
+
+    std::unordered_map<Key, Entry, KeyHash> m_entries;
+    std::vector<std::pair<const std::string*, bool>> m_fixedCodes;
+};
 
 }  // namespace kofferix

@@ -1,0 +1,100 @@
+// The frame renderer on the program's own screens: its set-up for a terminal type and the frames of
+// the start (the about box on a terminal whose contents are not known, then the menu over it), on
+// xterm-256color, linux and screen-256color. The screens come from a whole run of the program on the
+// headless terminal; the renderer works from the terminal type's terminfo entry. Both are part of
+// the time from the start to the first frame, whose goal is 2 ms for the whole process.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "platform/charset_glyphs.h"
+#include "platform/color_map.h"
+#include "platform/frame_renderer.h"
+#include "platform/glyph_table.h"
+#include "platform/terminal_codes.h"
+#include "platform/terminfo_entry.h"
+#include "support/test_app.h"
+
+namespace kofferix {
+namespace {
+
+constexpr std::array<const char*, 3> kTerminals{"xterm-256color", "linux", "screen-256color"};
+
+// The about box and the menu after it, as the program draws them.
+struct StartScreens {
+    ScreenBuffer about;
+    ScreenBuffer menu;
+};
+
+std::optional<StartScreens> startScreens() {
+    testing::TestApp t;
+    t.terminal.type("e");
+    t.run();
+    const auto& frames = t.terminal.frames();
+    if (frames.size() < 2) return std::nullopt;
+    return StartScreens{frames[frames.size() - 2], frames.back()};
+}
+
+// The codes and colours of one terminal type, its description loaded for the renderer's expansions.
+struct TerminalType {
+    TerminalCodes codes;
+    ColorMode mode = ColorMode::none;
+    GlyphTable glyphs;
+};
+
+std::optional<TerminalType> terminalType(const char* term) {
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const bool loaded = loadTerminalDescription(term, nowhere);
+    ::close(nowhere);
+    if (!loaded) return std::nullopt;
+    TerminalType type;
+    type.codes = TerminalCodes::ofCurrentTerminal();
+    type.mode = type.codes.foreground.empty() ? ColorMode::none : colorModeFor(type.codes.colors, type.codes.pairs);
+    type.glyphs = glyphTableFor("UTF-8", stringCapabilityOf("acsc"));
+    return type;
+}
+
+void rendererStart(benchmark::State& state) {
+    const char* term = kTerminals[static_cast<std::size_t>(state.range(0))];
+    const auto screens = startScreens();
+    const auto type = terminalType(term);
+    if (!screens || !type) {
+        state.SkipWithError("the screens or the terminal type are not there");
+        return;
+    }
+    const CursorState hidden;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        FrameRenderer renderer(type->codes, type->glyphs, type->mode);
+        std::string out = renderer.start();
+        renderer.render(screens->about, hidden, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
+        renderer.render(screens->menu, hidden, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.SetLabel(term);
+    unloadTerminalDescription();
+}
+BENCHMARK(rendererStart)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+void rendererSetUp(benchmark::State& state) {
+    const auto type = terminalType(kTerminals[0]);
+    if (!type) {
+        state.SkipWithError("the terminal type is not there");
+        return;
+    }
+    for (auto _ : state) {
+        FrameRenderer renderer(type->codes, type->glyphs, type->mode);
+        benchmark::DoNotOptimize(renderer);
+    }
+    unloadTerminalDescription();
+}
+BENCHMARK(rendererSetUp)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kofferix
