@@ -53,7 +53,8 @@ std::optional<TerminalType> terminalType(const char* term) {
     if (!loaded) return std::nullopt;
     TerminalType type;
     type.codes = TerminalCodes::ofCurrentTerminal();
-    type.mode = type.codes.foreground.empty() ? ColorMode::none : colorModeFor(type.codes.colors, type.codes.pairs);
+    type.mode =
+        type.codes.foreground.empty() ? ColorMode::none : colorModeFor(type.codes.colors, type.codes.pairs);
     type.glyphs = glyphTableFor("UTF-8", stringCapabilityOf("acsc"));
     return type;
 }

@@ -1,6 +1,5 @@
 #include "console/console.h"
 
-#include <cmath>
 #include <utility>
 
 #include "console/failure.h"
@@ -166,12 +165,26 @@ void Console::discardKeys() {
 
 // ---- clock and command line --------------------------------------------------------------------
 
+namespace {
+
+// `seconds` in whole milliseconds, rounded up; none for a pause that is not positive. Worked out
+// without the maths library, which the program would otherwise load for this alone.
+std::chrono::milliseconds millisecondsUp(float seconds) {
+    const double exact = static_cast<double>(seconds) * 1000.0;
+    if (!(exact > 0)) return std::chrono::milliseconds{0};
+    constexpr double kLongest = 1e15;  // some 30,000 years: any longer pause is as long
+    if (exact >= kLongest) return std::chrono::milliseconds{static_cast<long long>(kLongest)};
+    auto whole = static_cast<long long>(exact);
+    if (static_cast<double>(whole) < exact) ++whole;
+    return std::chrono::milliseconds{whole};
+}
+
+}  // namespace
+
 void Console::pauseSeconds(float seconds) {
     using std::chrono::milliseconds;
     const auto start = m_clock.steady();
-    // Rounded up, as minus the floor of minus it: the floor is computed inline, the ceiling would be
-    // a call into the maths library.
-    const milliseconds length{static_cast<long long>(-std::floor(static_cast<double>(seconds) * -1000.0))};
+    const milliseconds length = millisecondsUp(seconds);
     for (;;) {
         const auto elapsed = m_clock.steady() - start;
         if (elapsed >= length) return;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -227,11 +228,24 @@ void checkTypeMark(std::string_view text, std::size_t pos, double value, bool pl
 // Turns a digit string and a power of ten into a double; raises 6 beyond the double range.
 // `leadPower` is the power of ten of the first digit, which tells an overflow from an underflow.
 double decimalValue(std::string_view digits, std::int64_t exponent, std::int64_t leadPower) {
+    // Up to 15 digits make a whole number a double holds exactly, and 10 to the 22nd is the highest
+    // power of ten it holds exactly: one multiplication or division of the two is rounded once, to
+    // the nearest double, which is what the full conversion below gives too.
+    constexpr std::int64_t kExactPowers = 22;
+    if (digits.size() <= 15 && exponent >= -kExactPowers && exponent <= kExactPowers) {
+        std::uint64_t whole = 0;
+        for (const char digit : digits)
+            whole = whole * 10 + static_cast<std::uint64_t>(digit - '0');
+        const double mantissa = static_cast<double>(whole);
+        const double power =
+            kPowersOfTen[static_cast<std::size_t>((exponent < 0 ? -exponent : exponent) - kLowestPower)];
+        return exponent < 0 ? mantissa / power : mantissa * power;
+    }
     // digits "e" sign exponent; short texts stay in the local buffer.
     std::array<char, 64> local{};
     std::string spill;
     char* buffer = local.data();
-    const std::size_t needed = digits.size() + 24;
+    const std::size_t needed = digits.size() + 25;  // and the terminating zero
     if (needed > local.size()) {
         spill.resize(needed);
         buffer = spill.data();
@@ -242,9 +256,11 @@ double decimalValue(std::string_view digits, std::int64_t exponent, std::int64_t
     }
     *out++ = 'e';
     out = std::to_chars(out, buffer + needed, exponent).ptr;
-    double value = 0;
-    const auto result = std::from_chars(buffer, out, value);
-    if (result.ec == std::errc::result_out_of_range) {
+    *out = '\0';
+    // strtod rounds correctly as from_chars does; the text has no decimal point, so the locale does
+    // not enter. (The library's from_chars for doubles would load the maths library for one call.)
+    const double value = std::strtod(buffer, nullptr);
+    if (std::isinf(value)) {
         if (leadPower > 0) raise(error::kOverflow);
         return 0;
     }

@@ -405,6 +405,20 @@ TEST_F(ConsoleTest, PauseSecondsLeavesKeysQueuedAndWaitsAcrossMidnight) {
     EXPECT_EQ(console.waitKey(), "k");
 }
 
+TEST_F(ConsoleTest, PauseSecondsRoundsUpToWholeMilliseconds) {
+    struct Case {
+        float seconds;
+        long long milliseconds;
+    };
+    const Case cases[] = {{1.5f, 1500}, {0.0001f, 1}, {0.0f, 0}, {-3.0f, 0}, {0.0125f, 13}};
+    for (const Case& c : cases) {
+        const auto start = clock.steady();
+        console.pauseSeconds(c.seconds);
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(clock.steady() - start);
+        EXPECT_EQ(waited.count(), c.milliseconds) << c.seconds;
+    }
+}
+
 TEST(ReadCommandTail, LeadingBlanksGoLettersAreUpperCased) {
     struct Case {
         std::vector<std::string> arguments;

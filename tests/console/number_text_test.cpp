@@ -2,7 +2,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -235,6 +237,24 @@ TEST(TextToNumber, LongDigitRunsKeepTheirValue) {
     EXPECT_EQ(textToNumber(std::string(300, '0') + "42"), 42);
     EXPECT_EQ(textToNumber("1" + std::string(300, '0')), 1e300);
     EXPECT_EQ(textToNumber("0." + std::string(100, '3')), 1.0 / 3);
+}
+
+TEST(TextToNumber, RoundsToTheNearestDoubleAsTheCLibraryDoes) {
+    // Digit runs of every length up to 20 with exponents from far below to far above the double's
+    // range of exact powers, subnormal results among them.
+    std::mt19937_64 random(20261223);
+    for (int i = 0; i < 20000; ++i) {
+        const int length = 1 + static_cast<int>(random() % 20);
+        std::string text;
+        for (int d = 0; d < length; ++d)
+            text += static_cast<char>('0' + random() % 10);
+        const int exponent =
+            i % 10 == 0 ? static_cast<int>(random() % 640) - 340 : static_cast<int>(random() % 60) - 30;
+        text += "E" + std::to_string(exponent);
+        const double expected = std::strtod(text.c_str(), nullptr);
+        if (std::isinf(expected)) continue;
+        EXPECT_EQ(textToNumber(text), expected) << text;
+    }
 }
 
 TEST(ToSingle, RoundsToNearestAndFailsBeyondTheSingleRange) {
