@@ -210,24 +210,29 @@ std::unique_ptr<Run> startProgram(int rows, const char* term = "xterm-256color")
 // Averages of the figures of several runs.
 class Averages {
 public:
-    void add(const std::string& name, double value) {
-        auto& entry = m_sums[name];
-        entry.first += value;
-        ++entry.second;
-        auto& top = m_maxima[name];
-        top = std::max(top, value);
-    }
-    // Writes each figure's mean, and its largest value for those named in `maxima`, as counters.
-    void report(benchmark::State& state, const std::vector<std::string>& maxima = {}) const {
-        for (const auto& [name, entry] : m_sums)
-            state.counters[name] = entry.first / static_cast<double>(entry.second);
-        for (const std::string& name : maxima)
-            if (m_maxima.count(name) != 0) state.counters[name + "_max"] = m_maxima.at(name);
+    void add(const std::string& name, double value) { m_values[name].push_back(value); }
+    // Writes each figure's mean, and its largest value and median for those named in `spread`, as
+    // counters.
+    void report(benchmark::State& state, const std::vector<std::string>& spread = {}) const {
+        for (const auto& [name, values] : m_values) {
+            double sum = 0;
+            for (const double value : values)
+                sum += value;
+            state.counters[name] = sum / static_cast<double>(values.size());
+        }
+        for (const std::string& name : spread) {
+            if (m_values.count(name) == 0) continue;
+            std::vector<double> sorted = m_values.at(name);
+            std::sort(sorted.begin(), sorted.end());
+            state.counters[name + "_max"] = sorted.back();
+            const std::size_t middle = sorted.size() / 2;
+            state.counters[name + "_median"] =
+                sorted.size() % 2 != 0 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+        }
     }
 
 private:
-    std::map<std::string, std::pair<double, int>> m_sums;
-    std::map<std::string, double> m_maxima;
+    std::map<std::string, std::vector<double>> m_values;
 };
 
 // From the start of the process to the last byte of its first frame, the about box.
@@ -247,7 +252,7 @@ void programFirstFrame(benchmark::State& state) {
     }
     figures.report(state, {"first_frame_ms"});
 }
-BENCHMARK(programFirstFrame)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(programFirstFrame)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The frames of one visit: the about box, the menu, the change-file screen, the menu again on the
 // way back (C, then Enter), keys echoed in the entry, and the frame of the exit.

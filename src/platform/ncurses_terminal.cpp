@@ -99,6 +99,7 @@ struct NcursesTerminal::Impl {
     ColorMode colorMode = ColorMode::none;
     // The sequences of the terminal's keys, and the bytes read from it and not yet decoded.
     KeySequences keySequences;
+    bool keysPrepared = false;
     std::string input;
 
     std::deque<Key> keys;  // decoded and not yet read
@@ -267,10 +268,27 @@ struct NcursesTerminal::Impl {
         return true;
     }
 
+    // The key table and the decoder, made before the first key is read rather than before the
+    // first frame: the screen shows sooner, and keys typed meanwhile wait in the terminal.
+    void prepareKeys() {
+        if (keysPrepared) return;
+        keysPrepared = true;
+        std::size_t predefinedCount = 0;
+        const std::vector<Capability> capabilities = keyCapabilities(predefinedCount);
+        TerminalKeys table = terminalKeys(capabilities, predefinedCount);
+        keySequences = std::move(table.sequences);
+        // UTF-8 characters for a UTF-8 terminal, single bytes for any other set, which the key
+        // decoder takes in that set.
+        KeyDecoder fresh(std::move(table.modifiedKeyCodes));
+        if (!charset.utf8) fresh.useCharset(CharsetDecoder(charset.name));
+        decoder = std::move(fresh);
+    }
+
     // Decodes what the terminal has without waiting, up to the first complete key; returns whether
     // anything at all was read. With `inputWaiting` (the terminal said so), the first read goes
     // straight to the terminal instead of asking it again.
     bool readAvailable(bool inputWaiting = false) {
+        prepareKeys();
         bool readSomething = false;
         for (;;) {
             CursesInput unit;
@@ -342,17 +360,6 @@ NcursesTerminal::Opened NcursesTerminal::open() {
     impl->rows = numberCapabilityOf("lines");
     impl->columns = numberCapabilityOf("cols");
     impl->takeWindowSize();
-    {
-        std::size_t predefinedCount = 0;
-        const std::vector<Capability> capabilities = keyCapabilities(predefinedCount);
-        TerminalKeys keys = terminalKeys(capabilities, predefinedCount);
-        impl->keySequences = std::move(keys.sequences);
-        // UTF-8 characters for a UTF-8 terminal, single bytes for any other set, which the key
-        // decoder takes in that set.
-        KeyDecoder decoder(std::move(keys.modifiedKeyCodes));
-        if (!impl->charset.utf8) decoder.useCharset(CharsetDecoder(impl->charset.name));
-        impl->decoder = std::move(decoder);
-    }
 
     const ColorMode colorMode =
         codes.foreground.empty() ? ColorMode::none : colorModeFor(codes.colors, codes.pairs);
