@@ -1,5 +1,6 @@
 // The frame renderer on the program's own screens: its set-up for a terminal type and the frames of
-// the start (the about box on a terminal whose contents are not known, then the menu over it), on
+// the start (the about box on a terminal whose contents are not known, alone and with the menu over
+// it), on
 // xterm-256color, linux and screen-256color. The screens come from a whole run of the program on the
 // headless terminal; the renderer works from the terminal type's terminfo entry. Both are part of
 // the time from the start to the first frame, whose goal is 2 ms for the whole process.
@@ -67,13 +68,14 @@ void rendererStart(benchmark::State& state) {
         state.SkipWithError("the screens or the terminal type are not there");
         return;
     }
+    const bool menuToo = state.range(1) != 0;
     const CursorState hidden;
     std::size_t bytes = 0;
     for (auto _ : state) {
         FrameRenderer renderer(type->codes, type->glyphs, type->mode);
         std::string out = renderer.start();
         renderer.render(screens->about, hidden, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
-        renderer.render(screens->menu, hidden, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
+        if (menuToo) renderer.render(screens->menu, hidden, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
         bytes = out.size();
         benchmark::DoNotOptimize(out);
     }
@@ -81,7 +83,8 @@ void rendererStart(benchmark::State& state) {
     state.SetLabel(term);
     unloadTerminalDescription();
 }
-BENCHMARK(rendererStart)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+// Arguments: the terminal type, and whether the menu follows the about box.
+BENCHMARK(rendererStart)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void rendererSetUp(benchmark::State& state) {
     const auto type = terminalType(kTerminals[0]);

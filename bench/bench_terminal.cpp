@@ -235,7 +235,9 @@ private:
     std::map<std::string, std::vector<double>> m_values;
 };
 
-// From the start of the process to the last byte of its first frame, the about box.
+// From the start of the process to the last byte of its first frame, the about box: counted from
+// the moment the benchmark forks the child (which includes the fork of this large process), and
+// from the moment the child starts the program (execv), which is the program's own start.
 void programFirstFrame(benchmark::State& state) {
     Averages figures;
     for (auto _ : state) {
@@ -249,8 +251,10 @@ void programFirstFrame(benchmark::State& state) {
         const double seconds = secondsBetween(started, session->lastOutputTime());
         state.SetIterationTime(seconds);
         figures.add("first_frame_ms", seconds * 1000.0);
+        if (const auto exec = session->execTime())
+            figures.add("from_exec_ms", secondsBetween(*exec, session->lastOutputTime()) * 1000.0);
     }
-    figures.report(state, {"first_frame_ms"});
+    figures.report(state, {"first_frame_ms", "from_exec_ms"});
 }
 BENCHMARK(programFirstFrame)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -470,6 +474,8 @@ void dialogFrames(benchmark::State& state) {
         const double firstFrame = secondsBetween(started, session->lastOutputTime());
         state.SetIterationTime(firstFrame);
         figures.add("first_frame_ms", firstFrame * 1000.0);
+        if (const auto exec = session->execTime())
+            figures.add("from_exec_ms", secondsBetween(*exec, session->lastOutputTime()) * 1000.0);
         figures.add("menu_bytes", static_cast<double>(session->output().size()));
         double keyBytes = 0;
         for (const std::string_view key : {"C", "P", "E", "A"}) {
@@ -493,7 +499,7 @@ void dialogFrames(benchmark::State& state) {
         // Drawing the menu and leaving it again, without the highlight moves between.
         figures.add("draw_and_exit_bytes", static_cast<double>(session->output().size()) - keyBytes);
     }
-    figures.report(state, {"first_frame_ms", "key_to_screen_ms"});
+    figures.report(state, {"first_frame_ms", "from_exec_ms", "key_to_screen_ms"});
 }
 BENCHMARK(dialogFrames)
     ->ArgName("rows")

@@ -459,12 +459,13 @@ struct FrameRenderer::Painter {
         std::size_t from = tail;
         while (from <= cellIndex(rows, kColumns) && shown[from] == wanted[from])
             ++from;
-        Painter plain = *this;
-        plain.drawRows(wanted, 1, rows);
         if (from > cellIndex(rows, kColumns)) {
-            *this = std::move(plain);
+            // The blanks at the end already show: there is nothing to erase.
+            drawRows(wanted, 1, rows);
             return;
         }
+        Painter plain = *this;
+        plain.drawRows(wanted, 1, rows);
         const int row = static_cast<int>(from / kColumns) + 1;
         const int column = static_cast<int>(from % kColumns) + 1;
         drawRows(wanted, 1, row - 1);

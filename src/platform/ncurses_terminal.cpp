@@ -90,9 +90,8 @@ struct NcursesTerminal::Impl {
     std::string frame;  // the bytes of the frame being built, written at once
     std::string bell;
     KeyDecoder decoder;
-    // The terminal's character set and the bytes of every glyph in it (see terminal_charset.h).
+    // The terminal's character set (see terminal_charset.h).
     TerminalCharset charset;
-    GlyphTable glyphs;
     // The cursor's colour while an entry waits, where the terminal can set it.
     CursorColor cursorColor;
     std::optional<int> cursorColorSent;  // the palette colour the cursor has; empty: the terminal's own
@@ -353,8 +352,8 @@ NcursesTerminal::Opened NcursesTerminal::open() {
         return {nullptr, std::string("kofferix: the terminal type \"") + term + "\" cannot place the cursor"};
     }
     // The glyphs in the terminal's set; its line-drawing characters only where it can switch to them.
-    impl->glyphs = glyphTableFor(impl->charset.name,
-                                 stringCapabilityOf("smacs").empty() ? "" : stringCapabilityOf("acsc"));
+    GlyphTable glyphs = glyphTableFor(impl->charset.name,
+                                      stringCapabilityOf("smacs").empty() ? "" : stringCapabilityOf("acsc"));
 
     // The size the description gives, until the terminal tells its own.
     impl->rows = numberCapabilityOf("lines");
@@ -372,9 +371,9 @@ NcursesTerminal::Opened NcursesTerminal::open() {
         crashReset +=
             codes.resetCursorStyle.empty() ? expand(codes.setCursorStyle, 0) : codes.resetCursorStyle;
     impl->signals->setCrashReset(crashReset);
-    impl->renderer = std::make_unique<FrameRenderer>(std::move(codes), impl->glyphs, colorMode);
+    impl->renderer = std::make_unique<FrameRenderer>(std::move(codes), std::move(glyphs), colorMode);
+    // The full-screen set-up goes out with the first frame, in the same write.
     impl->frame = impl->renderer->start();
-    impl->writeFrame();
 
     return {std::unique_ptr<NcursesTerminal>(new NcursesTerminal(std::move(impl))), {}};
 }

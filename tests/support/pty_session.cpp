@@ -46,15 +46,32 @@ std::unique_ptr<PtySession> PtySession::start(const std::function<void()>& child
 }
 
 std::unique_ptr<PtySession> PtySession::spawn(const std::vector<std::string>& argv, const Options& options) {
-    return start(
-        [&argv] {
+    // The child tells the moment it calls execv through a pipe that the call closes.
+    int clockPipe[2] = {-1, -1};
+    if (pipe2(clockPipe, O_CLOEXEC) != 0) return nullptr;
+    auto session = start(
+        [&argv, &clockPipe] {
             std::vector<char*> args;
             for (const std::string& arg : argv)
                 args.push_back(const_cast<char*>(arg.c_str()));
             args.push_back(nullptr);
+            const auto ticks = steady_clock::now().time_since_epoch().count();
+            [[maybe_unused]] const ssize_t told = write(clockPipe[1], &ticks, sizeof ticks);
             execv(args[0], args.data());
         },
         options);
+    close(clockPipe[1]);
+    if (session) {
+        steady_clock::rep ticks = 0;
+        ssize_t got = 0;
+        do {
+            got = read(clockPipe[0], &ticks, sizeof ticks);
+        } while (got < 0 && errno == EINTR);
+        if (got == static_cast<ssize_t>(sizeof ticks))
+            session->m_execTime = steady_clock::time_point(steady_clock::duration(ticks));
+    }
+    close(clockPipe[0]);
+    return session;
 }
 
 std::unique_ptr<PtySession> PtySession::run(const std::function<int()>& body, const Options& options) {

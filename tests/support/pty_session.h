@@ -65,6 +65,9 @@ public:
 
     // The child's process id.
     pid_t pid() const { return m_pid; }
+    // When the child of spawn began to run the program (called execv); empty for run, or when the
+    // child did not say.
+    std::optional<std::chrono::steady_clock::time_point> execTime() const { return m_execTime; }
 
 private:
     PtySession(pid_t pid, int master) : m_pid(pid), m_master(master) {}
@@ -76,6 +79,7 @@ private:
     std::string m_output;
     std::chrono::steady_clock::time_point m_lastOutputTime{};
     std::optional<int> m_status;
+    std::optional<std::chrono::steady_clock::time_point> m_execTime;
 };
 
 }  // namespace kofferix
