@@ -4,8 +4,6 @@
 #include "platform/frame_renderer.h"
 
 #include <algorithm>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -76,6 +74,18 @@ std::string joined(const std::vector<const std::string*>& codes) {
         }
     }
     return prefix + "\033[" + parameters + "m";
+}
+
+// A key that is the same for equal glyphs and almost always differs for different ones: the line-
+// drawing flag, the length and the first seven bytes.
+std::uint64_t glyphKey(const GlyphBytes& glyph) {
+    constexpr std::size_t kKeptBytes = 7;
+    constexpr std::size_t kLongest = 127;
+    std::uint64_t key = glyph.lineDrawing ? 1 : 0;
+    key = (key << 7U) | std::min(glyph.bytes.size(), kLongest);
+    for (std::size_t i = 0; i < kKeptBytes; ++i)
+        key = (key << 8U) | (i < glyph.bytes.size() ? static_cast<unsigned char>(glyph.bytes[i]) : 0U);
+    return key;
 }
 
 std::size_t cellIndex(int row, int column) {
@@ -495,15 +505,25 @@ FrameRenderer::FrameRenderer(TerminalCodes codes, GlyphTable glyphs, ColorMode m
         m_needsLineDrawing = m_needsLineDrawing || glyph.lineDrawing;
     }
     // Each byte's canonical form is the first byte drawn with the same glyph bytes, in or out of the
-    // line-drawing set.
-    std::array<std::unordered_map<std::string_view, std::uint8_t>, 2> firstOf;
-    for (auto& seen : firstOf)
-        seen.reserve(256);
+    // line-drawing set: the bytes sorted by their glyphs' keys and, among equal keys, by byte; then
+    // each byte given the canonical form of the first earlier byte of its run with the same glyph.
+    std::array<std::pair<std::uint64_t, std::uint8_t>, 256> keyed{};
     for (int code = 0; code < 256; ++code) {
-        const GlyphBytes& glyph = m_glyphs[static_cast<std::uint8_t>(code)];
-        auto& seen = firstOf[glyph.lineDrawing ? 1 : 0];
-        m_canonical[static_cast<std::size_t>(code)] =
-            seen.try_emplace(glyph.bytes, static_cast<std::uint8_t>(code)).first->second;
+        const auto byte = static_cast<std::uint8_t>(code);
+        keyed[byte] = {glyphKey(m_glyphs[byte]), byte};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        if (keyed[i].first != keyed[runStart].first) runStart = i;
+        const std::uint8_t code = keyed[i].second;
+        m_canonical[code] = code;
+        for (std::size_t j = runStart; j < i; ++j) {
+            if (m_glyphs[keyed[j].second] == m_glyphs[code]) {
+                m_canonical[code] = m_canonical[keyed[j].second];
+                break;
+            }
+        }
     }
 }
 

@@ -100,8 +100,9 @@ TerminalSignals::TerminalSignals(int inputFd, int outputFd, const termios& saved
     g_target.resetLength = 0;
     g_target.active = 1;
 
-    // A crash from a stack overflow needs a stack of its own to run the handler on.
-    m_altStack = std::make_unique<char[]>(kAltStackSize);
+    // A crash from a stack overflow needs a stack of its own to run the handler on. It is left
+    // uninitialised: its pages are only touched (and only then take memory) when a handler runs.
+    m_altStack = std::make_unique_for_overwrite<char[]>(kAltStackSize);
     stack_t stack{};
     stack.ss_sp = m_altStack.get();
     stack.ss_size = kAltStackSize;
