@@ -1,12 +1,13 @@
 // The frame renderer on its own: what it writes for a change, on a plain ANSI terminal described
 // here, with the glyphs of an ASCII terminal (where many code page 437 bytes share a look-alike).
+#include "platform/frame_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
 #include "platform/charset_glyphs.h"
-#include "platform/frame_renderer.h"
 
 namespace kofferix {
 namespace {
@@ -28,13 +29,12 @@ TEST(FrameRenderer, ABytePutInPlaceOfOneWithTheSameGlyphWritesNothing) {
         bool written;
     };
     const Case cases[] = {
-        {0xC9, 0xBB, false},  // two corners, both "+"
-        {0xDA, 0xC5, false},  // a corner and a crossing, both "+"
-        {0xB0, 0xDB, false},  // a shade and a block, both "#"
-        {'A', 'A', false},
-        {0xC9, 0xCD, true},  // "+" and "="
-        {'+', 0xC9, false},  // the look-alike and the byte itself
-        {0xB3, '-', true},   // "|" and "-"
+        {0xC9, 0xBB, false},                      // two corners, both "+"
+        {0xDA, 0xC5, false},                      // a corner and a crossing, both "+"
+        {0xB0, 0xDB, false},                      // a shade and a block, both "#"
+        {'A', 'A', false},   {0xC9, 0xCD, true},  // "+" and "="
+        {'+', 0xC9, false},                       // the look-alike and the byte itself
+        {0xB3, '-', true},                        // "|" and "-"
     };
     for (const Case& c : cases) {
         FrameRenderer renderer(plainAnsi(), glyphTableFor("ANSI_X3.4-1968", ""), ColorMode::none);
@@ -46,8 +46,8 @@ TEST(FrameRenderer, ABytePutInPlaceOfOneWithTheSameGlyphWritesNothing) {
         out.clear();
         screen.at(3, 10).code = c.after;
         renderer.render(screen, hidden, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
-        EXPECT_EQ(!out.empty(), c.written) << static_cast<int>(c.before) << " to " << static_cast<int>(c.after)
-                                           << ": " << out;
+        EXPECT_EQ(!out.empty(), c.written)
+            << static_cast<int>(c.before) << " to " << static_cast<int>(c.after) << ": " << out;
     }
 }
 

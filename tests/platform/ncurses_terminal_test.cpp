@@ -336,7 +336,7 @@ TEST(NcursesTerminal, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
             },
             {});
         ASSERT_NE(session, nullptr);
-        const auto before = session->modes();
+        const auto before = session->initialModes();
         ASSERT_TRUE(before);
         session->send("\n");
         ASSERT_TRUE(session->waitForOutput("ready", kPatience)) << strsignal(signal);

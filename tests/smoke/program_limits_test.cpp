@@ -83,7 +83,7 @@ TEST(ProgramLimits, TerminationRequestEndsAReportThatAPrinterHolds) {
 
     auto session = PtySession::spawn({KOFFERIX_BINARY}, demoDirectory(dir, demoItems(), "printer"));
     ASSERT_TRUE(session);
-    const auto before = session->modes();
+    const auto before = session->initialModes();
     ASSERT_TRUE(before);
     ASSERT_TRUE(menuAfter(*session, 0));
     startReport(*session);

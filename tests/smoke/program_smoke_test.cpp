@@ -31,7 +31,7 @@ TEST(ProgramSmoke, MenuKeysAndExitRestoreTheTerminal) {
     testing::TempDir dir;
     auto session = PtySession::spawn({KOFFERIX_BINARY}, inDirectory(dir));
     ASSERT_TRUE(session);
-    const auto before = session->modes();
+    const auto before = session->initialModes();
     ASSERT_TRUE(before);
 
     ASSERT_TRUE(session->waitForOutput("KOFFERIX.EXE", 10s));

@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,9 +24,20 @@ std::unique_ptr<PtySession> PtySession::start(const std::function<void()>& child
     size.ws_col = static_cast<unsigned short>(options.columns);
     std::fflush(nullptr);  // the child must not write out the parent's buffered output again
     int master = -1;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid < 0) return nullptr;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return nullptr;
+    // The modes a new terminal has, taken before the child can change them.
+    termios initial{};
+    const bool initialKnown = tcgetattr(master, &initial) == 0;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(master);
+        close(slave);
+        return nullptr;
+    }
     if (pid == 0) {
+        close(master);
+        if (login_tty(slave) != 0) _exit(124);
         setenv("TERM", options.term.c_str(), 1);
         unsetenv("LINES");
         unsetenv("COLUMNS");
@@ -41,8 +53,11 @@ std::unique_ptr<PtySession> PtySession::start(const std::function<void()>& child
         child();
         _exit(127);
     }
+    close(slave);
     fcntl(master, F_SETFD, FD_CLOEXEC);
-    return std::unique_ptr<PtySession>(new PtySession(pid, master));
+    auto session = std::unique_ptr<PtySession>(new PtySession(pid, master));
+    if (initialKnown) session->m_initialModes = initial;
+    return session;
 }
 
 std::unique_ptr<PtySession> PtySession::spawn(const std::vector<std::string>& argv, const Options& options) {

@@ -58,6 +58,8 @@ public:
     void hangUp();
     // The child's terminal modes as they stand now; empty once the terminal is closed.
     std::optional<termios> modes() const;
+    // The modes the terminal had before the child began.
+    std::optional<termios> initialModes() const { return m_initialModes; }
 
     // Waits up to `timeout` for the child to end, reading its output meanwhile; its wait status
     // (as waitpid gives it) or empty on timeout.
@@ -80,6 +82,7 @@ private:
     std::chrono::steady_clock::time_point m_lastOutputTime{};
     std::optional<int> m_status;
     std::optional<std::chrono::steady_clock::time_point> m_execTime;
+    std::optional<termios> m_initialModes;
 };
 
 }  // namespace kofferix
