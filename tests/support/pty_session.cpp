@@ -5,13 +5,16 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace kofferix {
 
@@ -60,7 +63,92 @@ std::unique_ptr<PtySession> PtySession::start(const std::function<void()>& child
     return session;
 }
 
+namespace {
+
+// The environment of a child on the terminal of `options`: this process's, with the terminal type,
+// the locale and the extra entries of `options` (each "NAME=value" in place of NAME's value).
+std::vector<std::string> childEnvironment(const PtySession::Options& options) {
+    std::vector<std::string> entries;
+    const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    const std::vector<std::string_view> replaced = {"TERM", "LINES", "COLUMNS", "LC_ALL", "KOFFERIX_CHARSET"};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view name = nameOf(*entry);
+        const bool overridden = std::find(replaced.begin(), replaced.end(), name) != replaced.end() ||
+                                std::any_of(options.environment.begin(), options.environment.end(),
+                                            [&](const std::string& extra) { return nameOf(extra) == name; });
+        if (!overridden) entries.emplace_back(*entry);
+    }
+    entries.push_back("TERM=" + options.term);
+    entries.push_back("LC_ALL=" + options.locale);
+    for (const std::string& extra : options.environment)
+        if (extra.find('=') != std::string::npos) entries.push_back(extra);
+    return entries;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
 std::unique_ptr<PtySession> PtySession::spawn(const std::vector<std::string>& argv, const Options& options) {
+    // A file size limit needs the child's own code between fork and exec.
+    if (options.fileSizeLimit) return spawnForked(argv, options);
+    // Otherwise the program is started as a shell would start it, without copying this process
+    // (whose fork would cost more than a small program's start): a new session whose controlling
+    // terminal is the pseudo-terminal, opened by name after setsid.
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return nullptr;
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    termios initial{};
+    const bool initialKnown = tcgetattr(master, &initial) == 0;
+    const char* slaveName = ttyname(slave);
+    std::vector<std::string> arguments = argv;
+    std::vector<std::string> environment = childEnvironment(options);
+    std::vector<char*> argumentPointers = pointersTo(arguments);
+    std::vector<char*> environmentPointers = pointersTo(environment);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    bool ready = slaveName != nullptr;
+    if (ready && !options.workingDirectory.empty())
+        ready = posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str()) == 0;
+    ready = ready && posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, slaveName, O_RDWR, 0) == 0 &&
+            posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO) == 0 &&
+            posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO) == 0;
+    std::fflush(nullptr);
+    pid_t pid = -1;
+    const auto started = steady_clock::now();
+    if (ready && posix_spawn(&pid, argumentPointers[0], &actions, &attributes, argumentPointers.data(),
+                             environmentPointers.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(slave);
+    if (pid < 0) {
+        close(master);
+        return nullptr;
+    }
+    auto session = std::unique_ptr<PtySession>(new PtySession(pid, master));
+    session->m_execTime = started;
+    if (initialKnown) session->m_initialModes = initial;
+    return session;
+}
+
+std::unique_ptr<PtySession> PtySession::spawnForked(const std::vector<std::string>& argv,
+                                                    const Options& options) {
     // The child tells the moment it calls execv through a pipe that the call closes.
     int clockPipe[2] = {-1, -1};
     if (pipe2(clockPipe, O_CLOEXEC) != 0) return nullptr;

@@ -67,13 +67,15 @@ public:
 
     // The child's process id.
     pid_t pid() const { return m_pid; }
-    // When the child of spawn began to run the program (called execv); empty for run, or when the
-    // child did not say.
+    // When spawn started the program (the moment of its call to start it); empty for run, or when
+    // the child did not say.
     std::optional<std::chrono::steady_clock::time_point> execTime() const { return m_execTime; }
 
 private:
     PtySession(pid_t pid, int master) : m_pid(pid), m_master(master) {}
     static std::unique_ptr<PtySession> start(const std::function<void()>& child, const Options& options);
+    static std::unique_ptr<PtySession> spawnForked(const std::vector<std::string>& argv,
+                                                   const Options& options);
     bool readSome(int timeoutMs);
 
     pid_t m_pid = -1;
