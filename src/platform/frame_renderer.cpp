@@ -418,13 +418,19 @@ struct FrameRenderer::Painter {
         std::copy(rowBefore.begin(), rowBefore.end(), rowBegin);
 
         drawCells(wanted, row, first, eraseFrom - 1);
-        moveTo(row, eraseFrom);
+        // The erase may begin anywhere in the row's last blanks up to the first cell that differs:
+        // the cells between already show those blanks. Where the cursor stands among them, it
+        // begins there, without a move.
+        const bool eraseHere = state.row == row && state.column >= tail && state.column < eraseFrom;
+        const int eraseAt = eraseHere ? state.column : eraseFrom;
+        moveTo(row, eraseAt);
         setPen(end);
         if (eraseDraws(end)) {
             out += c.clearToLineEnd;
-            for (int column = eraseFrom; column <= kColumns; ++column)
+            for (int column = eraseAt; column <= kColumns; ++column)
                 shown[cellIndex(row, column)] = erased();
         } else {
+            moveTo(row, eraseFrom);
             drawCells(wanted, row, eraseFrom, last);
         }
         if (plainBytes.size() <= out.size() - start) {
@@ -480,13 +486,19 @@ struct FrameRenderer::Painter {
         const int column = static_cast<int>(from % kColumns) + 1;
         drawRows(wanted, 1, row - 1);
         if (column > 1) drawCells(wanted, row, 1, column - 1);
-        moveTo(row, column);
+        // As for a row: where the cursor already stands among the last blanks before `from`, the
+        // erase begins there.
+        const bool cursorKnown = state.row >= 1 && state.row <= rows && state.column >= 1;
+        const std::size_t here = cursorKnown ? cellIndex(state.row, state.column) : from;
+        const std::size_t eraseAt = here >= tail && here < from ? here : from;
+        if (eraseAt == from) moveTo(row, column);
         setPen(end);
         if (eraseDraws(end)) {
             out += c.clearToScreenEnd;
-            for (std::size_t i = from; i <= cellIndex(rows, kColumns); ++i)
+            for (std::size_t i = eraseAt; i <= cellIndex(rows, kColumns); ++i)
                 shown[i] = erased();
         } else {
+            moveTo(row, column);
             drawCells(wanted, row, column, kColumns);
             drawRows(wanted, row + 1, rows);
         }
@@ -597,16 +609,15 @@ void FrameRenderer::render(const ScreenBuffer& screen, const CursorState& cursor
             painter.draw(wanted, rows);
         }
     }
+    // The cursor goes where the screen wants it, over cells the frame has drawn: writing one again
+    // may be the shortest way there.
+    if (!hide) painter.moveTo(cursor.row, std::clamp(cursor.column, 1, kColumns));
     out += painter.out;
     m_state = painter.state;
     m_shown = painter.shown;
     m_shownValid = true;
 
     if (!hide) {
-        Painter mover{this, m_state, {}, {}, terminalRows};
-        mover.moveTo(cursor.row, std::clamp(cursor.column, 1, kColumns));
-        out += mover.out;
-        m_state = mover.state;
         if (!m_codes.setCursorStyle.empty()) {
             setVisibility(1, out);
             if (cursor.shape != m_shapeSent)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/charset_glyphs.h"
 
@@ -17,6 +18,7 @@ TerminalCodes plainAnsi() {
     codes.cursorAddress = "\033[%i%p1%d;%p2%dH";
     codes.clearScreen = "\033[H\033[2J";
     codes.resetAttributes = "\033[m";
+    codes.clearToLineEnd = "\033[K";
     codes.autoMargins = true;
     codes.newlineGlitch = true;
     return codes;
@@ -49,6 +51,28 @@ TEST(FrameRenderer, ABytePutInPlaceOfOneWithTheSameGlyphWritesNothing) {
         EXPECT_EQ(!out.empty(), c.written)
             << static_cast<int>(c.before) << " to " << static_cast<int>(c.after) << ": " << out;
     }
+}
+
+void put(ScreenBuffer& screen, int row, int column, std::string_view text) {
+    for (const char c : text)
+        screen.at(row, column++).code = static_cast<std::uint8_t>(c);
+}
+
+TEST(FrameRenderer, AnEraseBeginsWhereTheCursorAlreadyStandsAmongTheBlanksBeforeIt) {
+    FrameRenderer renderer(plainAnsi(), glyphTableFor("ANSI_X3.4-1968", ""), ColorMode::none);
+    const CursorState hidden;
+    ScreenBuffer screen;
+    put(screen, 3, 1, "Hello");
+    put(screen, 3, 60, "World");
+    std::string out;
+    renderer.render(screen, hidden, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
+
+    ScreenBuffer next;
+    put(next, 3, 1, "Help!");
+    out.clear();
+    renderer.render(next, hidden, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
+    // Columns 6 to 59 already show blanks: the erase of "World" begins right after "p!".
+    EXPECT_EQ(out, "\033[3;4Hp!\033[K");
 }
 
 }  // namespace
