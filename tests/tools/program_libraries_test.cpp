@@ -1,0 +1,32 @@
+// What the program loads when it starts: each shared library is time before the first frame, so
+// only the C library and the terminfo library may be named; the C++ runtime is linked in.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+
+#include "support/shell_command.h"
+
+namespace kofferix {
+namespace {
+
+using testing::runCommand;
+using testing::shellQuote;
+
+TEST(ProgramLibraries, OnlyTheCLibraryAndTheTerminfoLibraryAreLoaded) {
+    const auto dynamic = runCommand("readelf -d " + shellQuote(KOFFERIX_BINARY));
+    ASSERT_EQ(dynamic.status, 0) << dynamic.output;
+    std::set<std::string> needed;
+    const std::regex entry(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])");
+    for (auto it = std::sregex_iterator(dynamic.output.begin(), dynamic.output.end(), entry);
+         it != std::sregex_iterator(); ++it)
+        needed.insert((*it)[1].str());
+    const std::regex allowed(R"((libc|libtinfo|ld-linux[-\w]*)\.so(\.\d+)*)");
+    EXPECT_FALSE(needed.empty()) << dynamic.output;
+    for (const std::string& library : needed)
+        EXPECT_TRUE(std::regex_match(library, allowed)) << "the program loads " << library;
+}
+
+}  // namespace
+}  // namespace kofferix
