@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 namespace kofferix {
@@ -21,17 +22,35 @@ namespace kofferix {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-std::unique_ptr<PtySession> PtySession::start(const std::function<void()>& child, const Options& options) {
+namespace {
+
+// A new pseudo-terminal of the size of `options`, and the modes it has before any child can change
+// them.
+struct NewTerminal {
+    int master = -1;
+    int slave = -1;
+    std::optional<termios> initialModes;
+};
+
+std::optional<NewTerminal> openTerminal(const PtySession::Options& options) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(options.rows);
     size.ws_col = static_cast<unsigned short>(options.columns);
+    NewTerminal terminal;
+    if (openpty(&terminal.master, &terminal.slave, nullptr, nullptr, &size) != 0) return std::nullopt;
+    termios modes{};
+    if (tcgetattr(terminal.master, &modes) == 0) terminal.initialModes = modes;
+    return terminal;
+}
+
+}  // namespace
+
+std::unique_ptr<PtySession> PtySession::start(const std::function<void()>& child, const Options& options) {
     std::fflush(nullptr);  // the child must not write out the parent's buffered output again
-    int master = -1;
-    int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return nullptr;
-    // The modes a new terminal has, taken before the child can change them.
-    termios initial{};
-    const bool initialKnown = tcgetattr(master, &initial) == 0;
+    const auto terminal = openTerminal(options);
+    if (!terminal) return nullptr;
+    const int master = terminal->master;
+    const int slave = terminal->slave;
     const pid_t pid = fork();
     if (pid < 0) {
         close(master);
@@ -59,7 +78,7 @@ std::unique_ptr<PtySession> PtySession::start(const std::function<void()>& child
     close(slave);
     fcntl(master, F_SETFD, FD_CLOEXEC);
     auto session = std::unique_ptr<PtySession>(new PtySession(pid, master));
-    if (initialKnown) session->m_initialModes = initial;
+    session->m_initialModes = terminal->initialModes;
     return session;
 }
 
@@ -101,16 +120,12 @@ std::unique_ptr<PtySession> PtySession::spawn(const std::vector<std::string>& ar
     // Otherwise the program is started as a shell would start it, without copying this process
     // (whose fork would cost more than a small program's start): a new session whose controlling
     // terminal is the pseudo-terminal, opened by name after setsid.
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(options.rows);
-    size.ws_col = static_cast<unsigned short>(options.columns);
-    int master = -1;
-    int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return nullptr;
+    const auto terminal = openTerminal(options);
+    if (!terminal) return nullptr;
+    const int master = terminal->master;
+    const int slave = terminal->slave;
     fcntl(master, F_SETFD, FD_CLOEXEC);
     fcntl(slave, F_SETFD, FD_CLOEXEC);
-    termios initial{};
-    const bool initialKnown = tcgetattr(master, &initial) == 0;
     const char* slaveName = ttyname(slave);
     std::vector<std::string> arguments = argv;
     std::vector<std::string> environment = childEnvironment(options);
@@ -143,7 +158,7 @@ std::unique_ptr<PtySession> PtySession::spawn(const std::vector<std::string>& ar
     }
     auto session = std::unique_ptr<PtySession>(new PtySession(pid, master));
     session->m_execTime = started;
-    if (initialKnown) session->m_initialModes = initial;
+    session->m_initialModes = terminal->initialModes;
     return session;
 }
 
