@@ -13,9 +13,9 @@
 #include <string>
 
 #include "platform/charset_glyphs.h"
-#include "platform/color_map.h"
+#include "terminal/color_map.h"
 #include "platform/frame_renderer.h"
-#include "platform/glyph_table.h"
+#include "terminal/glyph_table.h"
 #include "platform/terminal_codes.h"
 #include "platform/terminfo_entry.h"
 #include "support/test_app.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/failure.h"
-#include "platform/ncurses_terminal.h"
+#include "platform/posix_terminal.h"
 #include "platform/posix_editor_host.h"
 #include "platform/posix_file_system.h"
 #include "platform/printer_ports.h"
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
             break;
     }
 
-    auto opened = NcursesTerminal::open();
+    auto opened = PosixTerminal::open();
     if (!opened.terminal) {
         std::fprintf(stderr, "%s\n", opened.error.c_str());
         return 1;

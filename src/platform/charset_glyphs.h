@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/glyph_table.h"
+#include "terminal/glyph_table.h"
 
 // The glyphs of a terminal whose character set is not UTF-8. Each code page 437 glyph is sent as the
 // same character in the terminal's set where the set has it, else as the terminal's own line-drawing

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "console/screen_buffer.h"
-#include "platform/color_map.h"
-#include "platform/glyph_table.h"
 #include "platform/terminal_codes.h"
+#include "terminal/color_map.h"
+#include "terminal/glyph_table.h"
 
 namespace kofferix {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/code_page.h"
-#include "platform/ncurses_terminal.h"
+#include "platform/posix_terminal.h"
 #include "support/emulated_terminal.h"
 #include "support/pty_session.h"
 #include "support/test_app.h"
@@ -112,7 +112,7 @@ std::vector<std::string> framesOnTerminal(const std::vector<Presentation>& scree
     options.environment = {"LC_ALL=C.UTF-8"};
     auto session = PtySession::run(
         [&screens] {
-            auto opened = NcursesTerminal::open();
+            auto opened = PosixTerminal::open();
             if (!opened.terminal) return 3;
             auto mark = [] { return write(STDOUT_FILENO, kFrameEnd.data(), kFrameEnd.size()) > 0; };
             for (const Presentation& shown : screens) {

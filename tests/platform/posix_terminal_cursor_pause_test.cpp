@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "platform/ncurses_terminal.h"
+#include "platform/posix_terminal.h"
 #include "support/pty_session.h"
 #include "support/terminal_script_text.h"
 
@@ -20,11 +20,11 @@ using testing::describe;
 using testing::put;
 
 // Runs `script` on a terminal opened in a child; the child then prints "@<result>@".
-std::unique_ptr<PtySession> runOnTerminal(const std::function<std::string(NcursesTerminal&)>& script,
+std::unique_ptr<PtySession> runOnTerminal(const std::function<std::string(PosixTerminal&)>& script,
                                           const PtySession::Options& options) {
     return PtySession::run(
         [&script] {
-            auto opened = NcursesTerminal::open();
+            auto opened = PosixTerminal::open();
             if (!opened.terminal) return 3;
             const std::string result = script(*opened.terminal);
             opened.terminal.reset();
@@ -43,7 +43,7 @@ std::string reportOf(const PtySession& session) {
 }
 
 // The entry's text colour for the cursor while it waits; the terminal's own colour after it and at the end.
-std::string entryScript(NcursesTerminal& terminal) {
+std::string entryScript(PosixTerminal& terminal) {
     ScreenBuffer screen;
     put(screen, 1, 1, "first");
     terminal.present(screen, {5, 3, CursorShape::underline, 0x1E});  // yellow on blue
@@ -56,7 +56,7 @@ std::string entryScript(NcursesTerminal& terminal) {
     return first + " " + second + " " + describe(terminal.readInput(std::nullopt));
 }
 
-TEST(NcursesTerminalCursor, TakesTheColourOfTheTypedTextWhereTheTerminalCanSetIt) {
+TEST(PosixTerminalCursor, TakesTheColourOfTheTypedTextWhereTheTerminalCanSetIt) {
     PtySession::Options options;
     options.term = "xterm-256color";  // declares Cs and Cr
     auto session = runOnTerminal(entryScript, options);
@@ -76,7 +76,7 @@ TEST(NcursesTerminalCursor, TakesTheColourOfTheTypedTextWhereTheTerminalCanSetIt
     EXPECT_EQ(reportOf(*session), "k120 k121 k122");
 }
 
-TEST(NcursesTerminalCursor, SendsNothingWhereTheDescriptionLacksTheCapability) {
+TEST(PosixTerminalCursor, SendsNothingWhereTheDescriptionLacksTheCapability) {
     PtySession::Options options;
     options.term = "linux";
     auto session = runOnTerminal(entryScript, options);
@@ -90,12 +90,12 @@ TEST(NcursesTerminalCursor, SendsNothingWhereTheDescriptionLacksTheCapability) {
     EXPECT_EQ(session->output().find("\033]1"), std::string::npos);
 }
 
-TEST(NcursesTerminalPause, KeysInATooSmallWindowAreDroppedWhileTheClockGoesOn) {
+TEST(PosixTerminalPause, KeysInATooSmallWindowAreDroppedWhileTheClockGoesOn) {
     PtySession::Options small;
     small.rows = 20;
     small.columns = 60;
     auto session = runOnTerminal(
-        [](NcursesTerminal& terminal) {
+        [](PosixTerminal& terminal) {
             ScreenBuffer screen;
             put(screen, 1, 1, "menu");
             terminal.present(screen, {});
@@ -108,7 +108,7 @@ TEST(NcursesTerminalPause, KeysInATooSmallWindowAreDroppedWhileTheClockGoesOn) {
         },
         small);
     ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(session->waitForOutput(NcursesTerminal::kTooSmallNotice, kPatience));
+    ASSERT_TRUE(session->waitForOutput(PosixTerminal::kTooSmallNotice, kPatience));
     std::size_t mark = session->output().size();
     session->send("ab");
     ASSERT_TRUE(session->waitForOutput("\a", kPatience, mark));

@@ -1,4 +1,4 @@
-#include "platform/glyph_table.h"
+#include "terminal/glyph_table.h"
 
 #include "console/code_page.h"
 

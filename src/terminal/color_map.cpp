@@ -1,4 +1,4 @@
-#include "platform/color_map.h"
+#include "terminal/color_map.h"
 
 namespace kofferix {
 

@@ -1,6 +1,6 @@
 // The real terminal, driven through a pseudo-terminal: each test runs the terminal in a child process
 // and plays the user's side from here.
-#include "platform/ncurses_terminal.h"
+#include "platform/posix_terminal.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -38,13 +38,13 @@ bool sameModes(const termios& a, const termios& b) {
 
 // Runs `script` on a terminal opened in a child on its own pseudo-terminal. After the terminal is
 // given back, the child prints "@<script's result>|modes same@" (or "modes changed") for the parent.
-std::unique_ptr<PtySession> runOnTerminal(const std::function<std::string(NcursesTerminal&)>& script,
+std::unique_ptr<PtySession> runOnTerminal(const std::function<std::string(PosixTerminal&)>& script,
                                           PtySession::Options options = {}) {
     return PtySession::run(
         [&script] {
             termios before{};
             tcgetattr(STDIN_FILENO, &before);
-            auto opened = NcursesTerminal::open();
+            auto opened = PosixTerminal::open();
             if (!opened.terminal) {
                 std::printf("@error %s@\r\n", opened.error.c_str());
                 return 3;
@@ -69,8 +69,8 @@ std::string reportOf(const PtySession& session) {
     return out.substr(first + 1, end - first - 1);
 }
 
-TEST(NcursesTerminal, PaintsEveryByteAsItsGlyphAndGivesTheTerminalBack) {
-    auto session = runOnTerminal([](NcursesTerminal& terminal) {
+TEST(PosixTerminal, PaintsEveryByteAsItsGlyphAndGivesTheTerminalBack) {
+    auto session = runOnTerminal([](PosixTerminal& terminal) {
         ScreenBuffer screen;
         for (int code = 0; code < 32; ++code)
             screen.at(3, code + 1).code = static_cast<std::uint8_t>(code);
@@ -118,8 +118,8 @@ TEST(NcursesTerminal, PaintsEveryByteAsItsGlyphAndGivesTheTerminalBack) {
     }
 }
 
-TEST(NcursesTerminal, KeysArriveAsKeyTextsAndWaitInTheQueue) {
-    auto session = runOnTerminal([](NcursesTerminal& terminal) {
+TEST(PosixTerminal, KeysArriveAsKeyTextsAndWaitInTheQueue) {
+    auto session = runOnTerminal([](PosixTerminal& terminal) {
         ScreenBuffer screen;
         put(screen, 1, 1, "ready");
         terminal.present(screen, {});
@@ -175,13 +175,13 @@ TEST(NcursesTerminal, KeysArriveAsKeyTextsAndWaitInTheQueue) {
         "k1|modes same");
 }
 
-TEST(NcursesTerminal, KeysTypedBeforeTheTerminalIsTakenOverAreReadInOrderWithTheirEnter) {
+TEST(PosixTerminal, KeysTypedBeforeTheTerminalIsTakenOverAreReadInOrderWithTheirEnter) {
     auto session = PtySession::run(
         [] {
             // The keys are typed on the cooked terminal, which turns Enter into a line feed.
             pollfd typed{STDIN_FILENO, POLLIN, 0};
             if (poll(&typed, 1, 20'000) != 1) return 4;
-            auto opened = NcursesTerminal::open();
+            auto opened = PosixTerminal::open();
             if (!opened.terminal) return 3;
             ScreenBuffer screen;
             put(screen, 1, 1, "ready");
@@ -202,12 +202,12 @@ TEST(NcursesTerminal, KeysTypedBeforeTheTerminalIsTakenOverAreReadInOrderWithThe
     EXPECT_EQ(reportOf(*session), "k97 k132 k13 k113");
 }
 
-TEST(NcursesTerminal, ControlKeysTheTerminalDescriptionNamesStayTheirCharacters) {
+TEST(PosixTerminal, ControlKeysTheTerminalDescriptionNamesStayTheirCharacters) {
     // The console's description names Ctrl-Z its suspend key and Shift-Tab an Esc sequence.
     PtySession::Options console;
     console.term = "linux";
     auto session = runOnTerminal(
-        [](NcursesTerminal& terminal) {
+        [](PosixTerminal& terminal) {
             ScreenBuffer screen;
             put(screen, 1, 1, "ready");
             terminal.present(screen, {});
@@ -224,13 +224,13 @@ TEST(NcursesTerminal, ControlKeysTheTerminalDescriptionNamesStayTheirCharacters)
     EXPECT_EQ(reportOf(*session), "k26 k8 k0,15|modes same");
 }
 
-TEST(NcursesTerminal, KeepsTheKeypadNumeric) {
+TEST(PosixTerminal, KeepsTheKeypadNumeric) {
     // The keypad's application mode would send its digits, point and Enter as escape sequences.
     for (const char* term : {"xterm-256color", "tmux-256color"}) {
         PtySession::Options options;
         options.term = term;
         auto session = runOnTerminal(
-            [](NcursesTerminal& terminal) {
+            [](PosixTerminal& terminal) {
                 ScreenBuffer screen;
                 put(screen, 1, 1, "ready");
                 terminal.present(screen, {});
@@ -247,8 +247,8 @@ TEST(NcursesTerminal, KeepsTheKeypadNumeric) {
     }
 }
 
-TEST(NcursesTerminal, InterruptIsBreakAndTerminationIsAHangUpForGood) {
-    auto session = runOnTerminal([](NcursesTerminal& terminal) {
+TEST(PosixTerminal, InterruptIsBreakAndTerminationIsAHangUpForGood) {
+    auto session = runOnTerminal([](PosixTerminal& terminal) {
         ScreenBuffer screen;
         put(screen, 1, 1, "ready");
         terminal.present(screen, {});
@@ -269,10 +269,10 @@ TEST(NcursesTerminal, InterruptIsBreakAndTerminationIsAHangUpForGood) {
     EXPECT_EQ(reportOf(*session), "break hangup hangup|modes same");
 }
 
-TEST(NcursesTerminal, ClosedTerminalEndsTheWaitAndTheSessionStillEnds) {
+TEST(PosixTerminal, ClosedTerminalEndsTheWaitAndTheSessionStillEnds) {
     auto session = PtySession::run(
         [] {
-            auto opened = NcursesTerminal::open();
+            auto opened = PosixTerminal::open();
             if (!opened.terminal) return 3;
             opened.terminal->present(ScreenBuffer{}, {});
             const Key hangUp = Key::terminalLost();
@@ -291,8 +291,8 @@ TEST(NcursesTerminal, ClosedTerminalEndsTheWaitAndTheSessionStillEnds) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
 }
 
-TEST(NcursesTerminal, CrashRestoresTheTerminalModes) {
-    auto session = runOnTerminal([](NcursesTerminal& terminal) {
+TEST(PosixTerminal, CrashRestoresTheTerminalModes) {
+    auto session = runOnTerminal([](PosixTerminal& terminal) {
         ScreenBuffer screen;
         put(screen, 1, 1, "ready");
         terminal.present(screen, {});
@@ -315,7 +315,7 @@ TEST(NcursesTerminal, CrashRestoresTheTerminalModes) {
         << "the alternate screen was not left";
 }
 
-TEST(NcursesTerminal, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
+TEST(PosixTerminal, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
     const int signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF,  SIGXCPU, SIGPOLL,
                            SIGPWR,  SIGSYS,  SIGTRAP, SIGQUIT, SIGABRT,   SIGRTMIN, SIGRTMAX};
     for (const int signal : signals) {
@@ -326,7 +326,7 @@ TEST(NcursesTerminal, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
                 if (read(STDIN_FILENO, &go, 1) != 1) return 4;
                 const rlimit noCore{0, 0};
                 setrlimit(RLIMIT_CORE, &noCore);
-                auto opened = NcursesTerminal::open();
+                auto opened = PosixTerminal::open();
                 if (!opened.terminal) return 3;
                 ScreenBuffer screen;
                 put(screen, 1, 1, "ready");
@@ -353,8 +353,8 @@ TEST(NcursesTerminal, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
     }
 }
 
-TEST(NcursesTerminal, BrokenPipeAndFileSizeLimitFailTheWriteInstead) {
-    auto session = runOnTerminal([](NcursesTerminal&) {
+TEST(PosixTerminal, BrokenPipeAndFileSizeLimitFailTheWriteInstead) {
+    auto session = runOnTerminal([](PosixTerminal&) {
         int ends[2];
         if (pipe(ends) != 0) return std::string("no pipe");
         close(ends[0]);
@@ -381,12 +381,12 @@ TEST(NcursesTerminal, BrokenPipeAndFileSizeLimitFailTheWriteInstead) {
     EXPECT_EQ(reportOf(*session), "-1 EPIPE 100 -1 EFBIG|modes same");
 }
 
-TEST(NcursesTerminal, SmallTerminalShowsANoticeUntilThereIsRoom) {
+TEST(PosixTerminal, SmallTerminalShowsANoticeUntilThereIsRoom) {
     PtySession::Options small;
     small.rows = 20;
     small.columns = 60;
     auto session = runOnTerminal(
-        [](NcursesTerminal& terminal) {
+        [](PosixTerminal& terminal) {
             ScreenBuffer screen;
             put(screen, 1, 1, "menu");
             put(screen, 25, 1, "bottom");
@@ -395,7 +395,7 @@ TEST(NcursesTerminal, SmallTerminalShowsANoticeUntilThereIsRoom) {
         },
         small);
     ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(session->waitForOutput(NcursesTerminal::kTooSmallNotice, kPatience)) << session->output();
+    ASSERT_TRUE(session->waitForOutput(PosixTerminal::kTooSmallNotice, kPatience)) << session->output();
     EXPECT_EQ(session->output().find("menu"), std::string::npos);
 
     std::size_t mark = session->output().size();
@@ -412,7 +412,7 @@ TEST(NcursesTerminal, SmallTerminalShowsANoticeUntilThereIsRoom) {
     EXPECT_EQ(reportOf(*session), "k120|modes same");
 }
 
-TEST(NcursesTerminal, RefusesToStartWithoutATerminal) {
+TEST(PosixTerminal, RefusesToStartWithoutATerminal) {
     std::fflush(nullptr);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -421,7 +421,7 @@ TEST(NcursesTerminal, RefusesToStartWithoutATerminal) {
         if (null == nullptr) _exit(4);
         dup2(fileno(null), STDIN_FILENO);
         dup2(fileno(null), STDOUT_FILENO);
-        const auto opened = NcursesTerminal::open();
+        const auto opened = PosixTerminal::open();
         _exit(opened.terminal ? 1 : opened.error.find("terminal") == std::string::npos ? 2 : 0);
     }
     int status = 0;
@@ -429,14 +429,14 @@ TEST(NcursesTerminal, RefusesToStartWithoutATerminal) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
-TEST(NcursesTerminal, RefusesATerminalThatCannotPlaceItsCursor) {
+TEST(PosixTerminal, RefusesATerminalThatCannotPlaceItsCursor) {
     PtySession::Options dumb;
     dumb.term = "dumb";
     auto session = PtySession::run(
         [] {
             termios before{};
             tcgetattr(STDIN_FILENO, &before);
-            const auto opened = NcursesTerminal::open();
+            const auto opened = PosixTerminal::open();
             termios after{};
             tcgetattr(STDIN_FILENO, &after);
             std::printf("@%s@\r\n", opened.error.c_str());
@@ -451,7 +451,7 @@ TEST(NcursesTerminal, RefusesATerminalThatCannotPlaceItsCursor) {
     EXPECT_NE(reportOf(*session).find("\"dumb\""), std::string::npos) << session->output();
 }
 
-TEST(NcursesTerminal, EveryGlyphTakesOneCell) {
+TEST(PosixTerminal, EveryGlyphTakesOneCell) {
     ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
     for (int code = 0; code < 256; ++code)
         EXPECT_EQ(wcwidth(static_cast<wchar_t>(glyphOf(static_cast<std::uint8_t>(code)))), 1)

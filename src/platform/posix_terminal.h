@@ -8,23 +8,24 @@
 
 #include "console/terminal.h"
 #include "platform/target_wait.h"
+#include "platform/window_size.h"
 
 namespace kofferix {
 
-// The real terminal: paints the console model with the sequences of the terminal's terminfo
-// description, every cell as the glyph of its code-page-437 byte in the terminal's character set, and
-// turns the keys it reads into key texts. Opening it takes over
-// the terminal on standard input and output; destroying it gives the terminal back exactly as it was.
-class NcursesTerminal : public Terminal {
+// The terminal on standard input and output, driven through termios, poll and signals: paints the
+// console model with the sequences of the terminal's terminfo description, every cell as the glyph of
+// its code-page-437 byte in the terminal's character set, and turns the keys it reads into key texts.
+// Opening it takes the terminal over; destroying it gives the terminal back exactly as it was.
+class PosixTerminal : public Terminal {
 public:
     // What `open` gives: the terminal, or, when there is none to be had, the reason.
     struct Opened {
-        std::unique_ptr<NcursesTerminal> terminal;
+        std::unique_ptr<PosixTerminal> terminal;
         std::string error;
     };
 
     // The notice a terminal too small for the screen shows instead.
-    static constexpr std::string_view kTooSmallNotice = "KOFFERIX needs a terminal of at least 80 x 24";
+    static constexpr std::string_view kTooSmallNotice = kTooSmallWindowNotice;
 
     // Takes over the terminal on standard input and output; fails (with a one-line reason) when either
     // is not a terminal or the terminal type is unknown. Installs handlers for SIGINT (a break key),
@@ -34,9 +35,9 @@ public:
 
     // Ends the session: leaves the alternate screen, shows the cursor, restores the terminal mode saved
     // at the start and the signal handlers that were there before.
-    ~NcursesTerminal() override;
-    NcursesTerminal(const NcursesTerminal&) = delete;
-    NcursesTerminal& operator=(const NcursesTerminal&) = delete;
+    ~PosixTerminal() override;
+    PosixTerminal(const PosixTerminal&) = delete;
+    PosixTerminal& operator=(const PosixTerminal&) = delete;
 
     // Shows the model, sending only the cells that changed since the last frame, and the cursor.
     void present(const ScreenBuffer& screen, const CursorState& cursor) override;
@@ -54,7 +55,7 @@ public:
 
 private:
     struct Impl;
-    explicit NcursesTerminal(std::unique_ptr<Impl> impl);
+    explicit PosixTerminal(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -1,0 +1,258 @@
+// The terminal session: the terminal's modes and signals, the window's size, and the painter and
+// the input that paint the screen model and read its keys. The terminal's terminfo description gives
+// the sequences of the frames the renderer builds and of the keys the input reads.
+#include "platform/posix_terminal.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "platform/charset_glyphs.h"
+#include "platform/cursor_color.h"
+#include "platform/frame_renderer.h"
+#include "platform/terminal_charset.h"
+#include "platform/terminal_codes.h"
+#include "platform/terminal_input.h"
+#include "platform/terminal_modes.h"
+#include "platform/terminal_painter.h"
+#include "platform/terminal_signals.h"
+#include "platform/terminfo_entry.h"
+#include "platform/window_size.h"
+#include "terminal/color_map.h"
+#include "terminal/glyph_table.h"
+
+namespace kofferix {
+namespace {
+
+// The input wait keeps its deadline on the steady clock, which never jumps with the wall clock.
+using SteadyClock = std::chrono::steady_clock;
+
+// Wake-ups that report input but yield none before the terminal counts as gone (end of input).
+constexpr int kEmptyWakeupLimit = 16;
+
+// Milliseconds left until `deadline` for poll: -1 for no deadline, at least 0 otherwise.
+int pollTimeout(const std::optional<SteadyClock::time_point>& deadline) {
+    if (!deadline) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - SteadyClock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 24LL * 3600 * 1000));
+}
+
+}  // namespace
+
+struct PosixTerminal::Impl {
+    int inputFd = STDIN_FILENO;
+    int outputFd = STDOUT_FILENO;
+    termios saved{};
+    bool modesTaken = false;
+    std::unique_ptr<TerminalSignals> signals;
+    bool signalsWaiting = true;  // the signal pipe may hold something to take
+    struct sigaction oldStop {};
+    bool descriptionLoaded = false;
+    WindowSize window;
+    std::unique_ptr<TerminalPainter> painter;
+    std::unique_ptr<TerminalInput> input;
+
+    int pendingBreaks = 0;
+    bool hungUp = false;
+    int emptyWakeups = 0;
+
+    ~Impl() {
+        if (painter != nullptr && !hungUp) painter->finish();
+        if (descriptionLoaded) unloadTerminalDescription();
+        if (modesTaken) tcsetattr(inputFd, TCSANOW, &saved);
+        if (signals != nullptr) sigaction(SIGTSTP, &oldStop, nullptr);
+    }
+
+    void ringBell() {
+        if (!hungUp) painter->ringBell();
+    }
+
+    void paint() {
+        if (!hungUp && painter != nullptr) painter->paint(window);
+    }
+
+    void resize() {
+        window.takeFrom(outputFd);
+        if (painter != nullptr) painter->forget();
+        paint();
+    }
+
+    void takeSignals() {
+        if (signals == nullptr || !signalsWaiting) return;
+        signalsWaiting = false;
+        bool resized = false;
+        for (const SignalEvent event : signals->take()) {
+            switch (event) {
+                case SignalEvent::interrupt:
+                    ++pendingBreaks;
+                    break;
+                case SignalEvent::hangUp:
+                    hungUp = true;
+                    break;
+                case SignalEvent::resize:
+                    resized = true;
+                    break;
+            }
+        }
+        if (resized && !hungUp) resize();
+    }
+
+    // While paused no key is acted on: each is dropped with a bell, and none waits to act unseen.
+    void dropKeysWhilePaused() {
+        if (!window.tooSmall() || hungUp) return;
+        std::deque<Key>& keys = input->keys();
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            ringBell();
+        keys.clear();
+    }
+
+    bool readAvailable(bool inputWaiting) {
+        return input->readAvailable(inputWaiting, [this](bool refused) {
+            if (refused) ringBell();
+            dropKeysWhilePaused();
+        });
+    }
+};
+
+PosixTerminal::PosixTerminal(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+PosixTerminal::~PosixTerminal() = default;
+
+PosixTerminal::Opened PosixTerminal::open() {
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)
+        return {nullptr, "kofferix: standard input and output must be a terminal"};
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') return {nullptr, "kofferix: the terminal type is not set (TERM)"};
+
+    auto impl = std::make_unique<Impl>();
+    if (tcgetattr(impl->inputFd, &impl->saved) != 0)
+        return {nullptr, "kofferix: cannot read the terminal's settings"};
+    // The input mode is taken over first, so that keys typed from now on are neither echoed nor
+    // turned into other keys; those typed before are kept, to be read first.
+    const termios modes = programModes(impl->saved);
+    impl->modesTaken = tcsetattr(impl->inputFd, TCSANOW, &modes) == 0;
+    std::string typedAhead = takeTypedAhead(impl->inputFd);
+
+    impl->signals = std::make_unique<TerminalSignals>(impl->inputFd, impl->outputFd, impl->saved);
+    if (!impl->signals->active()) {
+        impl->signals.reset();
+        return {nullptr, "kofferix: cannot catch the terminal's signals"};
+    }
+    sigaction(SIGTSTP, nullptr, &impl->oldStop);
+
+    // The character set the keys are read and the glyphs written in.
+    CharsetChoice choice = chooseTerminalCharset(impl->inputFd, impl->outputFd);
+    if (!choice.error.empty()) return {nullptr, choice.error};
+    const TerminalCharset charset = std::move(choice.charset);
+
+    if (!loadTerminalDescription(term, impl->outputFd))
+        return {nullptr, std::string("kofferix: unknown terminal type \"") + term + "\""};
+    impl->descriptionLoaded = true;
+    TerminalCodes codes = TerminalCodes::ofCurrentTerminal();
+    if (codes.cursorAddress.empty()) {
+        // Without cursor addressing every frame would land wherever the last one ended.
+        return {nullptr, std::string("kofferix: the terminal type \"") + term + "\" cannot place the cursor"};
+    }
+    // The glyphs in the terminal's set; its line-drawing characters only where it can switch to them.
+    GlyphTable glyphs =
+        glyphTableFor(charset.name, stringCapabilityOf("smacs").empty() ? "" : stringCapabilityOf("acsc"));
+
+    // The size the description gives, until the terminal tells its own.
+    impl->window = {numberCapabilityOf("lines"), numberCapabilityOf("cols")};
+    impl->window.takeFrom(impl->outputFd);
+
+    const ColorMode colorMode =
+        codes.foreground.empty() ? ColorMode::none : colorModeFor(codes.colors, codes.pairs);
+    CursorColor cursorColor(stringCapabilityOf("Cs"), stringCapabilityOf("Cr"));
+    std::string crashReset =
+        codes.resetAttributes + codes.showCursor + codes.exitFullScreen + cursorColor.reset();
+    if (!codes.setCursorStyle.empty())
+        crashReset +=
+            codes.resetCursorStyle.empty() ? expand(codes.setCursorStyle, 0) : codes.resetCursorStyle;
+    impl->signals->setCrashReset(crashReset);
+    std::string bell = codes.bell;
+    impl->painter = std::make_unique<TerminalPainter>(
+        impl->outputFd, std::make_unique<FrameRenderer>(std::move(codes), std::move(glyphs), colorMode),
+        std::move(bell), std::move(cursorColor), colorMode);
+    // The full-screen set-up goes out with the first frame, in the same write.
+    impl->painter->start();
+    impl->input = std::make_unique<TerminalInput>(impl->inputFd, charset, std::move(typedAhead));
+
+    return {std::unique_ptr<PosixTerminal>(new PosixTerminal(std::move(impl))), {}};
+}
+
+void PosixTerminal::present(const ScreenBuffer& screen, const CursorState& cursor) {
+    Impl& t = *m_impl;
+    t.painter->setModel(screen, cursor);
+    t.takeSignals();  // a resize waiting here repaints the new frame whole
+    t.paint();
+}
+
+std::optional<Key> PosixTerminal::readInput(std::optional<std::chrono::milliseconds> wait) {
+    Impl& t = *m_impl;
+    std::optional<SteadyClock::time_point> deadline;
+    if (wait) deadline = SteadyClock::now() + std::max(*wait, std::chrono::milliseconds{0});
+    bool inputReported = false;
+    for (;;) {
+        t.takeSignals();
+        if (t.hungUp) return Key::terminalLost();
+        t.dropKeysWhilePaused();
+        if (t.pendingBreaks > 0 && !t.window.tooSmall()) {  // a break waits until the screen can be seen
+            --t.pendingBreaks;
+            return Key::ctrlBreak();
+        }
+        std::deque<Key>& keys = t.input->keys();
+        if (keys.empty() && (t.input->hasUndecodedBytes() || inputReported)) {
+            const bool readSomething = t.readAvailable(inputReported);
+            if (readSomething) {
+                t.emptyWakeups = 0;
+            } else if (inputReported && ++t.emptyWakeups >= kEmptyWakeupLimit) {
+                t.hungUp = true;  // the terminal says input is there, yet none ever comes: end of input
+                continue;
+            }
+        }
+        if (!keys.empty()) {
+            Key key = std::move(keys.front());
+            keys.pop_front();
+            return key;
+        }
+
+        t.painter->writeFrame();  // a bell rung since the last frame
+        const int timeout = pollTimeout(deadline);
+        if (deadline && timeout == 0 && SteadyClock::now() >= *deadline) return std::nullopt;
+        pollfd fds[2] = {{t.inputFd, POLLIN, 0}, {t.signals->wakeFd(), POLLIN, 0}};
+        inputReported = false;
+        const int ready = poll(fds, 2, timeout);
+        if (ready < 0) {
+            if (errno != EINTR && errno != EAGAIN) t.hungUp = true;
+            continue;
+        }
+        if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) t.hungUp = true;
+        if (fds[1].revents != 0) t.signalsWaiting = true;
+        inputReported = (fds[0].revents & POLLIN) != 0;
+    }
+}
+
+void PosixTerminal::beep() {
+    m_impl->ringBell();
+}
+
+EndWatch PosixTerminal::endWatch() const {
+    return {m_impl->signals.get(), m_impl->inputFd};
+}
+
+void PosixTerminal::discardInput() {
+    Impl& t = *m_impl;
+    t.takeSignals();
+    if (!t.hungUp) tcflush(t.inputFd, TCIFLUSH);
+    t.input->clear();
+    t.pendingBreaks = 0;
+}
+
+}  // namespace kofferix

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/screen_buffer.h"
+#include "platform/cursor_color.h"
+#include "platform/frame_renderer.h"
+#include "platform/window_size.h"
+#include "terminal/color_map.h"
+
+// The screen side of the terminal session: the last model shown, the frames built from it by the
+// renderer, the cursor's colour, the bell, and the notice of a window too small for the screen.
+// Every frame goes out in one write.
+namespace kofferix {
+
+class TerminalPainter {
+public:
+    // Paints on `outputFd` with `renderer`; `bell` rings the terminal's bell.
+    TerminalPainter(int outputFd, std::unique_ptr<FrameRenderer> renderer, std::string bell,
+                    CursorColor cursorColor, ColorMode colorMode);
+
+    // The full-screen set-up, sent with the first frame.
+    void start();
+
+    // Takes the screen and cursor to show from now on.
+    void setModel(const ScreenBuffer& screen, const CursorState& cursor);
+
+    // Shows the model in a window of `window`'s size, or the notice while it is too small; sends
+    // only what changed.
+    void paint(const WindowSize& window);
+
+    // Forgets what the terminal shows, so that the next frame draws it afresh.
+    void forget();
+
+    // The bell goes out with the next frame, or before the next wait for a key.
+    void ringBell() { m_frame += m_bell; }
+
+    // Writes what has been built so far (a bell) to the terminal.
+    void writeFrame();
+
+    // Gives the terminal its own cursor colour, attributes and screen back.
+    void finish();
+
+private:
+    void showCursorColor(bool visible);
+
+    int m_outputFd;
+    std::unique_ptr<FrameRenderer> m_renderer;
+    std::string m_frame;  // the bytes of the frame being built, written at once
+    std::string m_bell;
+    // The cursor's colour while an entry waits, where the terminal can set it.
+    CursorColor m_cursorColor;
+    std::optional<int> m_cursorColorSent;  // the palette colour the cursor has; empty: the terminal's own
+    ColorMode m_colorMode;
+    ScreenBuffer m_model;
+    CursorState m_cursor;
+    bool m_hasModel = false;
+    bool m_noticeShown = false;
+};
+
+}  // namespace kofferix
