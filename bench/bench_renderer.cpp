@@ -13,12 +13,12 @@
 #include <string>
 
 #include "platform/charset_glyphs.h"
-#include "terminal/color_map.h"
 #include "platform/frame_renderer.h"
-#include "terminal/glyph_table.h"
 #include "platform/terminal_codes.h"
 #include "platform/terminfo_entry.h"
 #include "support/test_app.h"
+#include "terminal/color_map.h"
+#include "terminal/glyph_table.h"
 
 namespace kofferix {
 namespace {

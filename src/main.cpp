@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "console/failure.h"
-#include "platform/posix_terminal.h"
 #include "platform/posix_editor_host.h"
 #include "platform/posix_file_system.h"
+#include "platform/posix_terminal.h"
 #include "platform/printer_ports.h"
 #include "platform/system_clock.h"
 #include "shell/app.h"
