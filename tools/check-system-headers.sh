@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when code under src/ outside src/platform/ includes anything but the C++ standard library:
 # the operating system's headers (<unistd.h>, <sys/...>, curses, terminfo, ...) belong to the
-# platform layer alone. The C library is reached through its C++ names (<cstdio>, <csignal>, ...),
+# platform layer alone, and to the print companion (src/print/), a program of its own that links
+# its own libraries. The C library is reached through its C++ names (<cstdio>, <csignal>, ...),
 # so a "<name.h>" include is reported too. A quoted include must name a file of the project.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,8 +32,8 @@ while IFS= read -r file; do
         else
             continue
         fi
-        echo "$file:$number: $header is not a C++ standard header; only src/platform/ includes system headers" >&2
+        echo "$file:$number: $header is not a C++ standard header; only src/platform/ and src/print/ include system headers" >&2
         status=1
     done < <(grep -nE '^[[:space:]]*#[[:space:]]*include' "$file" || true)
-done < <(find src -path src/platform -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort)
+done < <(find src \( -path src/platform -o -path src/print \) -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort)
 exit $status

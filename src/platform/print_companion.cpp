@@ -32,7 +32,6 @@ constexpr std::string_view kPdfSuffix = ".pdf";
 // Together they stay under ten seconds, and the companion's own waits on a print server are shorter.
 constexpr std::chrono::milliseconds kReadyWait{4000};
 constexpr std::chrono::milliseconds kResultWait{5000};
-constexpr char kReady = 'R';
 
 bool equalIgnoringCase(std::string_view left, std::string_view right) {
     return left.size() == right.size() &&
@@ -150,7 +149,12 @@ private:
 std::vector<std::string> argumentsFor(const CompanionDocument& document, const std::string& title,
                                       const std::filesystem::path& program) {
     const bool pdf = document.kind == CompanionDocument::Kind::pdfFile;
-    return {program.string(), pdf ? "--pdf" : "--queue", document.target, "--title", title, "--signal-ready"};
+    return {program.string(),
+            std::string(pdf ? companion::kPdfOption : companion::kQueueOption),
+            document.target,
+            std::string(companion::kTitleOption),
+            title,
+            std::string(companion::kSignalReadyOption)};
 }
 
 // Starts `program` with `fd` as its standard input and output and its messages discarded, with no
@@ -192,14 +196,14 @@ std::optional<CompanionDocument> companionDocumentFor(const std::string& setting
 
 std::filesystem::path findPrintCompanion(const std::filesystem::path& programDirectory,
                                          std::string_view searchPath) {
-    if (!programDirectory.empty() && isExecutableFile(programDirectory / kPrintCompanionName))
-        return programDirectory / kPrintCompanionName;
+    if (!programDirectory.empty() && isExecutableFile(programDirectory / companion::kProgramName))
+        return programDirectory / companion::kProgramName;
     while (!searchPath.empty()) {
         const std::size_t colon = searchPath.find(':');
         const std::string_view directory = searchPath.substr(0, colon);
         // An empty entry would mean the current directory, which is no place to look for it.
         if (!directory.empty()) {
-            std::filesystem::path candidate = std::filesystem::path(directory) / kPrintCompanionName;
+            std::filesystem::path candidate = std::filesystem::path(directory) / companion::kProgramName;
             if (isExecutableFile(candidate)) return candidate;
         }
         searchPath.remove_prefix(colon == std::string_view::npos ? searchPath.size() : colon + 1);
@@ -229,7 +233,7 @@ Opened<OutputTarget> openCompanion(const CompanionDocument& document, const std:
     }
     bool timedOut = false;
     const std::optional<char> signal = awaitByte(ends[0], Clock::now() + kReadyWait, timedOut);
-    if (signal == kReady) return {std::make_unique<CompanionTarget>(ends[0], pid), 0};
+    if (signal == companion::kReady) return {std::make_unique<CompanionTarget>(ends[0], pid), 0};
     closeQuietly(ends[0]);
     // A companion that closed its end has ended or is ending; one that timed out or said something
     // else is stopped.

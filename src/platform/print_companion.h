@@ -6,12 +6,9 @@
 #include <string_view>
 
 #include "console/file_system.h"
+#include "console/print_companion_protocol.h"
 
 namespace kofferix {
-
-// The companion program that makes a report's PDF and sends it to the print server, so that the
-// program itself never loads the libraries for that.
-inline constexpr const char* kPrintCompanionName = "kofferix-print";
 
 // A document the companion makes of a report: a PDF file, or a job for a print server destination.
 struct CompanionDocument {

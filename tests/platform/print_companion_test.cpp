@@ -46,10 +46,10 @@ TEST(PrintCompanion, FoundBesideTheProgramFirstThenOnThePath) {
     for (const char* sub : {"program", "first", "second", "plain"})
         fs::create_directory(dir.path() / sub);
     for (const char* sub : {"program", "first", "second"}) {
-        dir.write(std::string(sub) + "/" + kPrintCompanionName, "#!/bin/sh\n");
-        fs::permissions(dir.path() / sub / kPrintCompanionName, fs::perms(0755));
+        dir.write(std::string(sub) + "/" + companion::kProgramName, "#!/bin/sh\n");
+        fs::permissions(dir.path() / sub / companion::kProgramName, fs::perms(0755));
     }
-    dir.write(std::string("plain/") + kPrintCompanionName, "not executable");
+    dir.write(std::string("plain/") + companion::kProgramName, "not executable");
     const fs::path root = dir.path();
     const std::string path =
         (root / "plain").string() + ":" + (root / "second").string() + ":" + (root / "first").string();
@@ -59,9 +59,9 @@ TEST(PrintCompanion, FoundBesideTheProgramFirstThenOnThePath) {
         fs::path found;
     };
     const Case cases[] = {
-        {root / "program", path, root / "program" / kPrintCompanionName},
-        {root / "none", path, root / "second" / kPrintCompanionName},
-        {"", (root / "first").string(), root / "first" / kPrintCompanionName},
+        {root / "program", path, root / "program" / companion::kProgramName},
+        {root / "none", path, root / "second" / companion::kProgramName},
+        {"", (root / "first").string(), root / "first" / companion::kProgramName},
         {root / "none", (root / "plain").string(), ""},
         {root / "none", "", ""},
         {root / "none", ":" + (root / "plain").string() + ":", ""},

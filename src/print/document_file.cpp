@@ -1,4 +1,4 @@
-#include "platform/printing/document_file.h"
+#include "print/document_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/printing/paper_size.h"
+#include "print/paper_size.h"
 
 #include <algorithm>
 #include <array>

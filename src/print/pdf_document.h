@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/printing/page_layout.h"
-#include "platform/printing/paper_size.h"
-#include "platform/printing/report_font.h"
+#include "print/page_layout.h"
+#include "print/paper_size.h"
+#include "print/report_font.h"
 
 // A report's pages as a PDF document.
 namespace kofferix::printing {

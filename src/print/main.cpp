@@ -25,12 +25,13 @@
 
 #include "console/code_page.h"
 #include "console/failure.h"
-#include "platform/printing/document_file.h"
-#include "platform/printing/page_layout.h"
-#include "platform/printing/paper_size.h"
-#include "platform/printing/pdf_document.h"
-#include "platform/printing/print_queue.h"
-#include "platform/printing/report_font.h"
+#include "console/print_companion_protocol.h"
+#include "print/document_file.h"
+#include "print/page_layout.h"
+#include "print/paper_size.h"
+#include "print/pdf_document.h"
+#include "print/print_queue.h"
+#include "print/report_font.h"
 
 namespace kofferix::printing {
 namespace {
@@ -47,13 +48,13 @@ std::optional<Request> requestFrom(int count, char** arguments) {
     for (int index = 1; index < count; ++index) {
         const std::string_view argument = arguments[index];
         const bool hasValue = index + 1 < count;
-        if (argument == "--pdf" && hasValue) {
+        if (argument == companion::kPdfOption && hasValue) {
             request.pdfFile = arguments[++index];
-        } else if (argument == "--queue" && hasValue) {
+        } else if (argument == companion::kQueueOption && hasValue) {
             request.queue = arguments[++index];
-        } else if (argument == "--title" && hasValue) {
+        } else if (argument == companion::kTitleOption && hasValue) {
             request.title = arguments[++index];
-        } else if (argument == "--signal-ready") {
+        } else if (argument == companion::kSignalReadyOption) {
             request.signalReady = true;
         } else {
             return std::nullopt;
@@ -104,7 +105,7 @@ int run(const Request& request) {
         if (!queue) return fail(opened, "the print server or the destination cannot be reached");
     }
     if (request.signalReady) {
-        const char ready = 'R';
+        const char ready = companion::kReady;
         if (::write(STDOUT_FILENO, &ready, 1) != 1) return fail(error::kDeviceIoError, "cannot signal");
     }
 

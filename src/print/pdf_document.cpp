@@ -1,4 +1,4 @@
-#include "platform/printing/pdf_document.h"
+#include "print/pdf_document.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>

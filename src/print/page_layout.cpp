@@ -1,4 +1,4 @@
-#include "platform/printing/page_layout.h"
+#include "print/page_layout.h"
 
 #include <algorithm>
 #include <cstdint>

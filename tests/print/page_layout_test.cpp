@@ -1,4 +1,4 @@
-#include "platform/printing/page_layout.h"
+#include "print/page_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/printing/paper_size.h"
+#include "print/paper_size.h"
 #include "support/temp_dir.h"
 
 namespace kofferix::printing {

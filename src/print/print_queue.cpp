@@ -1,4 +1,4 @@
-#include "platform/printing/print_queue.h"
+#include "print/print_queue.h"
 
 #include <cups/cups.h>
 

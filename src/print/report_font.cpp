@@ -1,4 +1,4 @@
-#include "platform/printing/report_font.h"
+#include "print/report_font.h"
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
