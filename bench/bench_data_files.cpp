@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/text_format.h"
+#include "data/console_source.h"
 #include "data/items.h"
 #include "platform/posix_file_system.h"
 #include "platform/printer_ports.h"
@@ -39,7 +40,8 @@ struct Bench {
         app.items.setCount(ItemTable::kCapacity);
     }
     void loadItems(Region region) {
-        itemsLoad = kofferix::loadItems(app.console, app.trap, region, app.state.dataFileName, app.items);
+        ConsoleSource source(app.console);
+        itemsLoad = kofferix::loadItems(source, app.trap, region, app.state.dataFileName, app.items);
     }
     void saveItems(Region region) {
         kofferix::saveItems(app.console, app.trap, region, app.state.dataFileName, app.items);

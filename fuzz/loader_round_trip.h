@@ -8,10 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "console/recording_steps.h"
 #include "data/categories.h"
+#include "data/data_file_source.h"
 #include "data/field_reader.h"
 #include "data/items.h"
-#include "shell/headless_console.h"
 #include "support/memory_file_system.h"
 
 namespace kofferix::fuzzing {
@@ -33,26 +34,27 @@ Reading<Table> readAs(std::string_view bytes, std::size_t piece, Load load) {
     testing::MemoryFileSystem files;
     files.setPiece(piece);
     files.put("data.dat", bytes);
-    HeadlessConsole headless(files);
+    FileSystemSource source(files);
     RecordingSteps steps;
     Reading<Table> read;
-    read.outcome = load(headless.console, steps, read.table, read.reading);
+    read.outcome = load(source, steps, read.table, read.reading);
     check(read.table.count() >= 0 && read.table.count() <= Table::kCapacity);
-    check(!headless.console.inputOpen());
+    check(!source.isOpen());
     return read;
 }
 
 inline Reading<ItemTable> readItems(std::string_view bytes, std::size_t piece) {
     return readAs<ItemTable>(
-        bytes, piece, [](Console& console, StepRunner& steps, ItemTable& table, FileReading& reading) {
-            return loadItems(console, steps, Region::general, "data.dat", table, &reading);
+        bytes, piece, [](DataFileSource& source, StepRunner& steps, ItemTable& table, FileReading& reading) {
+            return loadItems(source, steps, Region::general, "data.dat", table, &reading);
         });
 }
 
 inline Reading<CategoryTable> readCategories(std::string_view bytes, std::size_t piece) {
     return readAs<CategoryTable>(
-        bytes, piece, [](Console& console, StepRunner& steps, CategoryTable& table, FileReading& reading) {
-            return loadCategoriesFrom(console, steps, Region::general, "data.dat", table, &reading);
+        bytes, piece,
+        [](DataFileSource& source, StepRunner& steps, CategoryTable& table, FileReading& reading) {
+            return loadCategoriesFrom(source, steps, Region::general, "data.dat", table, &reading);
         });
 }
 

@@ -11,13 +11,13 @@ namespace {
 constexpr int kFieldsPerCategory = 2;
 }  // namespace
 
-LoadOutcome loadCategories(Console& console, StepRunner& steps, Region region, CategoryTable& categories,
-                           FileReading* reading) {
-    return loadCategoriesFrom(console, steps, region, kCategoryFileName, categories, reading);
+LoadOutcome loadCategories(DataFileSource& source, StepRunner& steps, Region region,
+                           CategoryTable& categories, FileReading* reading) {
+    return loadCategoriesFrom(source, steps, region, kCategoryFileName, categories, reading);
 }
 
-LoadOutcome loadCategoriesFrom(Console& console, StepRunner& steps, Region region, const std::string& name,
-                               CategoryTable& categories, FileReading* reading) {
+LoadOutcome loadCategoriesFrom(DataFileSource& source, StepRunner& steps, Region region,
+                               const std::string& name, CategoryTable& categories, FileReading* reading) {
     FileReading unused;
     const RecordLayout layout{kFieldsPerCategory, CategoryTable::kCapacity,
                               [&categories](int row, RecordFields& fields) {
@@ -27,7 +27,7 @@ LoadOutcome loadCategoriesFrom(Console& console, StepRunner& steps, Region regio
                                   record.title = fields.next();
                               }};
     const LoadResult result =
-        loadRecords(console, steps, region, name, layout, reading != nullptr ? *reading : unused);
+        loadRecords(source, steps, region, name, layout, reading != nullptr ? *reading : unused);
     categories.setCount(result.count);
     return result.outcome;
 }

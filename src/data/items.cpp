@@ -33,7 +33,7 @@ TextFormat writingFormat(const std::vector<std::string>& lines, const TextFormat
 }
 }  // namespace
 
-LoadOutcome loadItems(Console& console, StepRunner& steps, Region region, const std::string& name,
+LoadOutcome loadItems(DataFileSource& source, StepRunner& steps, Region region, const std::string& name,
                       ItemTable& items, FileReading* reading) {
     FileReading unused;
     const RecordLayout layout{kFieldsPerItem, ItemTable::kCapacity, [&items](int row, RecordFields& fields) {
@@ -44,7 +44,7 @@ LoadOutcome loadItems(Console& console, StepRunner& steps, Region region, const 
                                   record.rateText = fields.next();
                               }};
     const LoadResult result =
-        loadRecords(console, steps, region, name, layout, reading != nullptr ? *reading : unused);
+        loadRecords(source, steps, region, name, layout, reading != nullptr ? *reading : unused);
     items.setCount(result.count);
     return result.outcome;
 }

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/step_runner.h"
 #include "console/text_format.h"
+#include "data/data_file_source.h"
 #include "data/file_reading.h"
 #include "data/load_outcome.h"
 #include "data/table.h"
@@ -21,11 +22,11 @@ struct ItemRecord {
 
 using ItemTable = FixedTable<ItemRecord, 200>;
 
-// Reads the packing-data file `name` into `items` from row 1 and sets their count; every step runs
-// on `steps` as a step of `region`. The file is read in the encoding and line ends it is found in.
-// Ends with all files closed; returns how the load went, and notes in `reading` (when given) what it
-// found about the file.
-LoadOutcome loadItems(Console& console, StepRunner& steps, Region region, const std::string& name,
+// Reads the packing-data file `name` from `source` into `items` from row 1 and sets their count;
+// every step runs on `steps` as a step of `region`. The file is read in the encoding and line ends it
+// is found in. Ends with the source closed; returns how the load went, and notes in `reading` (when
+// given) what it found about the file.
+LoadOutcome loadItems(DataFileSource& source, StepRunner& steps, Region region, const std::string& name,
                       ItemTable& items, FileReading* reading = nullptr);
 
 // Writes rows 1 to the count of `items` to the packing-data file `name` in `format`, replacing it

@@ -18,14 +18,14 @@ std::string RecordFields::next() {
     return value;
 }
 
-LoadResult loadRecords(Console& console, StepRunner& steps, Region region, const std::string& name,
+LoadResult loadRecords(DataFileSource& source, StepRunner& steps, Region region, const std::string& name,
                        const RecordLayout& layout, FileReading& reading) {
     reading = FileReading{};
     ReadAudit audit(layout.fieldsPerRecord, reading);
     steps.step(region, [&] {
-        console.openInput(name, InputForm::text);
+        source.open(name);
         reading.opened = true;
-        reading.stamp = console.input().stamp();
+        reading.stamp = source.input().stamp();
     });
 
     LoadResult result;
@@ -34,7 +34,7 @@ LoadResult loadRecords(Console& console, StepRunner& steps, Region region, const
     for (;;) {
         const int row = n <= layout.capacity ? n : 0;
         const int readError = steps.step(region, [&] {
-            TextInput& input = console.input();
+            TextInput& input = source.input();
             audit.beginRecord(input);
             RecordFields fields(input, audit);
             layout.readRecord(row, fields);
@@ -42,8 +42,8 @@ LoadResult loadRecords(Console& console, StepRunner& steps, Region region, const
         if (readError == error::kInputPastEnd) {
             incomplete = true;
             audit.recordCut();
-        } else if (readError == error::kOutOfStringSpace && console.inputOpen() &&
-                   !console.input().scanLimitReached()) {
+        } else if (readError == error::kOutOfStringSpace && source.isOpen() &&
+                   !source.input().scanLimitReached()) {
             // A value too long for a text: the records before it stand.
             audit.valueTooLong();
             result.outcome = LoadOutcome::tooLong;
@@ -62,7 +62,7 @@ LoadResult loadRecords(Console& console, StepRunner& steps, Region region, const
         }
         if (!incomplete) reading.recordLines.push_back(audit.recordLine());
         bool atEnd = false;
-        const int testError = steps.step(region, [&] { atEnd = atEndOfData(console.input()); });
+        const int testError = steps.step(region, [&] { atEnd = atEndOfData(source.input()); });
         if (testError != 0) {
             result.outcome = LoadOutcome::unreadable;
             break;
@@ -70,12 +70,12 @@ LoadResult loadRecords(Console& console, StepRunner& steps, Region region, const
         if (atEnd || incomplete) break;
         ++n;
     }
-    if (console.inputOpen() && result.outcome != LoadOutcome::unreadable) {
-        TextInput& input = console.input();
+    if (source.isOpen() && result.outcome != LoadOutcome::unreadable) {
+        TextInput& input = source.input();
         reading.format = input.format();
         audit.finish(input);
     }
-    steps.step(region, [&] { console.closeAllFiles(); });
+    steps.step(region, [&] { source.close(); });
 
     switch (result.outcome) {
         case LoadOutcome::complete:

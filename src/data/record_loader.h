@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "console/console.h"
 #include "console/step_runner.h"
 #include "console/text_input.h"
+#include "data/data_file_source.h"
 #include "data/file_reading.h"
 #include "data/load_outcome.h"
 #include "data/read_audit.h"
@@ -41,13 +41,13 @@ struct RecordLayout {
     std::function<void(int row, RecordFields& fields)> readRecord;
 };
 
-// Reads the records of the file `name` in the numbered steps both loads share: open, read record n,
-// test for the end of the data, count, close all files. The file is read as a text (its encoding and
-// line ends found first). Every step runs on `steps` as a step of `region`. A value too long for a
-// text ends the load with the records before it; any other failure but the end of the data ends it
+// Reads the records of the file `name` from `source` in the numbered steps both loads share: open,
+// read record n, test for the end of the data, count, close. The file is read as a text (its encoding
+// and line ends found first). Every step runs on `steps` as a step of `region`. A value too long for
+// a text ends the load with the records before it; any other failure but the end of the data ends it
 // with nothing counted, so that no file can keep it going; a missing file leaves through the trap
 // before anything is read. What the load found about the file is noted in `reading`.
-LoadResult loadRecords(Console& console, StepRunner& steps, Region region, const std::string& name,
+LoadResult loadRecords(DataFileSource& source, StepRunner& steps, Region region, const std::string& name,
                        const RecordLayout& layout, FileReading& reading);
 
 }  // namespace kofferix

@@ -7,6 +7,7 @@
 #include "console/line_editor.h"
 #include "console/screen_steps.h"
 #include "console/textconv.h"
+#include "data/console_source.h"
 #include "entry/sort_save.h"
 
 namespace kofferix {
@@ -59,7 +60,8 @@ bool loadingPhase(Session& session) {
     });
     if (!holdDataFile(session)) return false;
     FileReading& reading = session.state.dataFileHold.reading;
-    const LoadOutcome itemsLoad = loadItems(console, trap, kRegion, fileName, session.items, &reading);
+    ConsoleSource source(console);
+    const LoadOutcome itemsLoad = loadItems(source, trap, kRegion, fileName, session.items, &reading);
     std::string refusal;
     if (itemsLoad == LoadOutcome::cut) {
         refusal = " The packing data holds more than 200 items ";
@@ -75,7 +77,7 @@ bool loadingPhase(Session& session) {
         showNotice(console, trap, refusal);
         return false;
     }
-    loadCategories(console, trap, kRegion, session.categories);
+    loadCategories(source, trap, kRegion, session.categories);
     trap.step(kRegion, [&] {
         CategoryTable& categories = session.categories;
         if (categories.count() % 2 != 0) categories.setCount(categories.count() + 1);

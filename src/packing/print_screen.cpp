@@ -6,6 +6,7 @@
 #include "console/line_editor.h"
 #include "console/screen_steps.h"
 #include "console/textconv.h"
+#include "data/console_source.h"
 #include "packing/develop.h"
 #include "packing/report.h"
 
@@ -37,8 +38,8 @@ void printListScreen(Session& session, PackingList& list) {
         console.printLine(repeatChar(79, 32));
     });
     trap.step([&] { showText(console, 10, 29, 0, 6, " Loading Packing Data "); });
-    const LoadOutcome itemsLoad =
-        loadItems(console, trap, Region::general, state.dataFileName, session.items);
+    ConsoleSource source(console);
+    const LoadOutcome itemsLoad = loadItems(source, trap, Region::general, state.dataFileName, session.items);
     if (itemsLoad == LoadOutcome::unreadable) {
         // Nothing was loaded: name the file rather than report its items' categories as missing.
         showNotice(console, trap, " Data file " + state.dataFileName + " cannot be opened ");
@@ -48,7 +49,7 @@ void printListScreen(Session& session, PackingList& list) {
     if (itemsLoad == LoadOutcome::tooLong)
         showNotice(console, trap, " " + state.dataFileName + " holds a value too long to read ");
     trap.step([&] { showText(console, 12, 29, 0, 6, " Loading Category List "); });
-    loadCategories(console, trap, Region::general, session.categories);
+    loadCategories(source, trap, Region::general, session.categories);
     trap.step([&] { showText(console, 14, 28, 0, 6, " Developing Packing List "); });
 
     bool developed = false;

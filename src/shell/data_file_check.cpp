@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "console/failure.h"
+#include "console/recording_steps.h"
 #include "console/textconv.h"
 #include "data/app_state.h"
-#include "shell/headless_console.h"
 
 namespace kofferix {
 
@@ -48,18 +48,16 @@ DataFileKind dataFileKindOf(const std::string& name) {
     return sameIgnoringCase(name, kCategoryFileName) ? DataFileKind::categories : DataFileKind::packingData;
 }
 
-DataFileExamination examineDataFile(FileSystem& files, const std::string& name, DataFileKind kind) {
-    HeadlessConsole headless(files);
+DataFileExamination examineDataFile(DataFileSource& source, const std::string& name, DataFileKind kind) {
     RecordingSteps steps;
     DataFileExamination examined;
     examined.name = name;
     examined.kind = kind;
     if (kind == DataFileKind::packingData) {
-        examined.outcome =
-            loadItems(headless.console, steps, Region::general, name, examined.items, &examined.reading);
+        examined.outcome = loadItems(source, steps, Region::general, name, examined.items, &examined.reading);
     } else {
-        examined.outcome = loadCategoriesFrom(headless.console, steps, Region::general, name,
-                                              examined.categories, &examined.reading);
+        examined.outcome =
+            loadCategoriesFrom(source, steps, Region::general, name, examined.categories, &examined.reading);
     }
     if (!examined.reading.opened) {
         const int code = steps.failures.empty() ? error::kFileNotFound : steps.failures.front();
@@ -131,10 +129,11 @@ std::vector<ReadProblem> crossProblems(const DataFileExamination& examined,
 
 int checkDataFiles(FileSystem& files, const std::string& name, CommandIo& io) {
     const std::string dataName = name.empty() ? kDefaultDataFileName : name;
+    FileSystemSource source(files);
     std::vector<DataFileExamination> examined;
     if (dataFileKindOf(dataName) == DataFileKind::packingData)
-        examined.push_back(examineDataFile(files, dataName, DataFileKind::packingData));
-    examined.push_back(examineDataFile(files, kCategoryFileName, DataFileKind::categories));
+        examined.push_back(examineDataFile(source, dataName, DataFileKind::packingData));
+    examined.push_back(examineDataFile(source, kCategoryFileName, DataFileKind::categories));
 
     bool unreadable = false;
     for (const DataFileExamination& file : examined) {

@@ -5,6 +5,7 @@
 
 #include "console/file_system.h"
 #include "data/categories.h"
+#include "data/data_file_source.h"
 #include "data/file_reading.h"
 #include "data/items.h"
 #include "data/load_outcome.h"
@@ -32,8 +33,9 @@ struct DataFileExamination {
     CategoryTable categories;
 };
 
-// Reads the file `name` of `kind` through `files` exactly as the screens read it.
-DataFileExamination examineDataFile(FileSystem& files, const std::string& name, DataFileKind kind);
+// Reads the file `name` of `kind` from `source` exactly as the screens read it, with no console:
+// a FileSystemSource reads what the screens would.
+DataFileExamination examineDataFile(DataFileSource& source, const std::string& name, DataFileKind kind);
 
 // The problems of `examined` besides those of its reading: for packing data, the category codes
 // that `categories` (when loaded) does not hold, and the rates that do not read as numbers.

@@ -1,61 +1,20 @@
 #include "shell/data_file_edit.h"
 
 #include <algorithm>
-#include <memory>
+#include <array>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "console/failure.h"
 #include "console/text_format.h"
 #include "console/text_input.h"
 #include "data/app_state.h"
+#include "data/data_file_source.h"
 #include "shell/data_file_check.h"
 
 namespace kofferix {
 
 namespace {
-// An input file over bytes in memory.
-class BytesInput final : public InputFile {
-public:
-    explicit BytesInput(std::string_view bytes) : m_bytes(bytes) {}
-    TransferResult read(std::span<char> buffer) override {
-        const std::size_t count = std::min(buffer.size(), m_bytes.size() - m_position);
-        std::copy_n(m_bytes.data() + m_position, count, buffer.data());
-        m_position += count;
-        return {count, 0};
-    }
-
-private:
-    std::string_view m_bytes;
-    std::size_t m_position = 0;
-};
-
-// The file system with one file, `name`, holding the given bytes instead of what the disk holds:
-// the edited text, read as the file would be once written. It writes nothing.
-class OneFileReplaced final : public FileSystem {
-public:
-    OneFileReplaced(FileSystem& files, std::string name, std::string_view bytes)
-        : m_files(files), m_name(std::move(name)), m_bytes(bytes) {}
-    Opened<InputFile> openForReading(const std::string& name) override {
-        if (name == m_name) return {std::make_unique<BytesInput>(m_bytes), 0};
-        return m_files.openForReading(name);
-    }
-    Opened<OutputTarget> openForReplacing(const std::string&) override {
-        return {nullptr, error::kPermissionDenied};
-    }
-    Opened<OutputTarget> openForAppending(const std::string&) override {
-        return {nullptr, error::kPermissionDenied};
-    }
-    FileStamp stampOf(const std::string& name) override { return m_files.stampOf(name); }
-    LockAttempt lockForUpdate(const std::string&) override { return {}; }
-
-private:
-    FileSystem& m_files;
-    std::string m_name;
-    std::string_view m_bytes;
-};
-
 // What the file to edit held when it was read.
 struct Original {
     std::string bytes;
@@ -94,8 +53,8 @@ Original readOriginal(FileSystem& files, const std::string& name) {
 // The problems of the file `written` would make, as the check reports them, one line each.
 std::vector<std::string> problemsOf(FileSystem& files, const std::string& name, DataFileKind kind,
                                     const EditedFile& written) {
-    OneFileReplaced replaced(files, name, written.bytes);
-    const DataFileExamination examined = examineDataFile(replaced, name, kind);
+    BytesSource edited(name, written.bytes);
+    const DataFileExamination examined = examineDataFile(edited, name, kind);
     std::vector<ReadProblem> problems;
     for (const LostCharacter& lost : written.lost) {
         if (lost.character == LostCharacter::kNotUtf8) {
@@ -106,8 +65,9 @@ std::vector<std::string> problemsOf(FileSystem& files, const std::string& name, 
     }
     problems.insert(problems.end(), examined.reading.problems.begin(), examined.reading.problems.end());
     if (kind == DataFileKind::packingData) {
+        FileSystemSource disk(files);
         const DataFileExamination categories =
-            examineDataFile(files, kCategoryFileName, DataFileKind::categories);
+            examineDataFile(disk, kCategoryFileName, DataFileKind::categories);
         const std::vector<ReadProblem> cross = crossProblems(examined, &categories);
         problems.insert(problems.end(), cross.begin(), cross.end());
     }

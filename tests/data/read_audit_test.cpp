@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/categories.h"
+#include "data/console_source.h"
 #include "data/items.h"
 #include "support/data_records.h"
 #include "support/test_app.h"
@@ -106,7 +107,8 @@ TEST(ReadAudit, PackingDataFiles) {
         testing::TestApp t;
         t.dir.write("KOFFERIX.DAT", c.bytes);
         FileReading reading;
-        loadItems(t.app.console, t.app.trap, Region::general, "KOFFERIX.DAT", t.app.items, &reading);
+        ConsoleSource source(t.app.console);
+        loadItems(source, t.app.trap, Region::general, "KOFFERIX.DAT", t.app.items, &reading);
         EXPECT_EQ(found(reading), c.problems) << c.what;
         EXPECT_EQ(reading.readCleanly(), c.clean) << c.what;
     }
@@ -116,7 +118,8 @@ TEST(ReadAudit, RecordLinesAndTheFileFound) {
     testing::TestApp t;
     t.dir.write("KOFFERIX.DAT", "\xEF\xBB\xBF\"a\",\"b\",\"c\"\n\"d\",\n\"e\",\"f\"\n");
     FileReading reading;
-    loadItems(t.app.console, t.app.trap, Region::general, "KOFFERIX.DAT", t.app.items, &reading);
+    ConsoleSource source(t.app.console);
+    loadItems(source, t.app.trap, Region::general, "KOFFERIX.DAT", t.app.items, &reading);
     EXPECT_TRUE(reading.opened);
     EXPECT_EQ(reading.format, (TextFormat{TextEncoding::utf8WithMark, LineEnds::lineFeed}));
     EXPECT_EQ(reading.recordLines, (std::vector<int>{1, 2}));
@@ -149,7 +152,8 @@ TEST(ReadAudit, CategoryFiles) {
         testing::TestApp t;
         t.dir.write("tripcats.dat", c.bytes);
         FileReading reading;
-        loadCategories(t.app.console, t.app.trap, Region::general, t.app.categories, &reading);
+        ConsoleSource source(t.app.console);
+        loadCategories(source, t.app.trap, Region::general, t.app.categories, &reading);
         EXPECT_EQ(found(reading), c.problems) << c.what;
     }
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/console_source.h"
 #include "fake_clock.h"
 #include "fake_terminal.h"
 #include "platform/posix_file_system.h"
@@ -40,11 +41,12 @@ public:
     // The loads and the save as the screens run them, on the app's console and error trap; the
     // outcome of the last load of each file is kept.
     LoadOutcome loadItems(Region region) {
-        return itemsLoad =
-                   kofferix::loadItems(app.console, app.trap, region, app.state.dataFileName, app.items);
+        ConsoleSource source(app.console);
+        return itemsLoad = kofferix::loadItems(source, app.trap, region, app.state.dataFileName, app.items);
     }
     LoadOutcome loadCategories(Region region) {
-        return categoriesLoad = kofferix::loadCategories(app.console, app.trap, region, app.categories);
+        ConsoleSource source(app.console);
+        return categoriesLoad = kofferix::loadCategories(source, app.trap, region, app.categories);
     }
     bool saveItems(Region region) {
         return kofferix::saveItems(app.console, app.trap, region, app.state.dataFileName, app.items);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "data/data_file_source.h"
+
+namespace kofferix {
+
+// The data files as the screens read them: through their console, whose input the file is while it
+// loads; the end of a load closes every file and device the console holds, a printer channel that a
+// report left open among them.
+class ConsoleSource final : public DataFileSource {
+public:
+    explicit ConsoleSource(Console& console) : m_console(console) {}
+    void open(const std::string& name) override { m_console.openInput(name, InputForm::text); }
+    TextInput& input() override { return m_console.input(); }
+    bool isOpen() const override { return m_console.inputOpen(); }
+    void close() override { m_console.closeAllFiles(); }
+
+private:
+    Console& m_console;
+};
+
+}  // namespace kofferix
