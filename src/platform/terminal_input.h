@@ -5,12 +5,11 @@
 #include <string>
 
 #include "console/key.h"
-#include "platform/key_decoder.h"
 #include "platform/terminal_charset.h"
-#include "platform/terminfo_keys.h"
+#include "terminal/key_decoder.h"
 
-// The keyboard side of the terminal session: the bytes read from the terminal, turned into keys by
-// the terminal's key table and the key decoder, and the keys decoded and not yet taken.
+// The keyboard side of the terminal session: the bytes read from the terminal, handed to the key
+// decoder with the terminal's key table, and the keys decoded and not yet taken.
 namespace kofferix {
 
 class TerminalInput {
@@ -22,13 +21,14 @@ public:
     // session rings the bell for it and drops keys it cannot act on.
     using Delivered = std::function<void(bool refused)>;
 
-    // Decodes what the terminal has without waiting, up to the first complete key; returns whether
-    // anything at all was read. With `inputWaiting` (the terminal said so), the first read goes
-    // straight to the terminal instead of asking it again.
+    // Decodes what the terminal has without waiting, up to the first keys complete; input begun
+    // waits a little for its rest (kKeyWait). Returns whether anything at all was read. With
+    // `inputWaiting` (the terminal said so), the first read goes straight to the terminal instead of
+    // asking it again.
     bool readAvailable(bool inputWaiting, const Delivered& delivered);
 
     // Whether bytes read from the terminal wait to be decoded.
-    bool hasUndecodedBytes() const { return !m_input.empty(); }
+    bool hasUndecodedBytes() const { return !m_typedAhead.empty(); }
 
     // The keys decoded and not yet taken.
     std::deque<Key>& keys() { return m_keys; }
@@ -37,17 +37,15 @@ public:
     void clear();
 
 private:
-    bool readTerminal(int waitMs);
-    bool readUnit(CursesInput& unit, bool inputWaiting);
+    bool readTerminal(int waitMs, const Delivered& delivered);
+    void deliver(std::vector<Decoded> results, const Delivered& delivered);
     void prepareKeys();
 
     int m_inputFd;
     TerminalCharset m_charset;
-    // The sequences of the terminal's keys, and the bytes read from it and not yet decoded.
-    KeySequences m_keySequences;
+    std::string m_typedAhead;
     bool m_keysPrepared = false;
     KeyDecoder m_decoder;
-    std::string m_input;
     std::deque<Key> m_keys;
 };
 

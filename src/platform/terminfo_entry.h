@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminfo_keys.h"
+#include "terminal/terminfo_keys.h"
 
 // The terminfo library's description of the terminal in use.
 namespace kofferix {

@@ -1,0 +1,64 @@
+#include "platform/iconv_charset.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "terminal/key_decoder.h"
+
+namespace kofferix {
+namespace {
+
+// The keys of `bursts` of bytes in `charset`, each burst ended by the decoder's idle(): keys as their
+// byte values, refusals as "bell".
+std::string decodeIn(const char* charset, const std::vector<std::string_view>& bursts) {
+    KeyDecoder decoder({}, keyCharsetFor(charset));
+    std::string text;
+    const auto add = [&](const std::vector<Decoded>& results) {
+        for (const Decoded& r : results) {
+            if (!text.empty()) text += ' ';
+            const Key* key = std::get_if<Key>(&r);
+            if (key == nullptr) {
+                text += "bell";
+                continue;
+            }
+            for (std::size_t i = 0; i < key->text.size(); ++i)
+                text += (i ? "," : "") + std::to_string(static_cast<unsigned char>(key->text[i]));
+        }
+    };
+    for (const std::string_view burst : bursts) {
+        add(decoder.feed(burst));
+        add(decoder.idle());
+    }
+    EXPECT_TRUE(decoder.ground());
+    return text;
+}
+
+TEST(IconvCharset, KeysInTheSetsOfTheSystem) {
+    struct Case {
+        const char* charset;
+        std::vector<std::string_view> bursts;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"ISO-8859-1", {"a\xE9\xE4\xDF"}, "97 130 132 225"},  // e acute, a umlaut, sharp s
+        {"ISO-8859-1", {"\xA4\xB5"}, "bell 230"},             // the currency sign is not in the code page
+        {"ISO-8859-1", {"\x9B?1;2cx"}, "120"},                // an 8-bit answer, then a key
+        {"ISO-8859-15", {"\xA4"}, "bell"},                    // the euro sign
+        {"ANSI_X3.4-1968", {"\xE9x"}, "bell 120"},
+        {"EUC-JP",
+         {"\xA4\xA2"
+          "a"},
+         "bell 97"},                                // one character of two bytes
+        {"EUC-JP", {"\xA4", "a"}, "bell 97"},       // a character cut short
+        {"GB18030", {"\x81\x30\x81\x30"}, "bell"},  // four bytes, two of them digits
+        {"GB18030", {"\xA8\xA6"}, "130"},           // e acute
+        {"NO-SUCH-SET", {"\xE9x"}, "bell 120"},     // only ASCII
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decodeIn(c.charset, c.bursts), c.text) << c.charset << " " << c.bursts.front();
+}
+
+}  // namespace
+}  // namespace kofferix
