@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/charset_glyphs.h"
 #include "platform/frame_renderer.h"
+#include "platform/iconv_charset.h"
 #include "platform/terminal_codes.h"
 #include "platform/terminfo_entry.h"
 #include "support/test_app.h"

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <utility>
 
+#include "console/code_page.h"
+#include "terminal/charset_glyphs.h"
+
 namespace kofferix {
 namespace {
 
@@ -63,6 +66,25 @@ private:
     IconvHandle m_handle;
 };
 
+// The bytes of exactly `glyph` as `handle` writes it from UTF-32LE, shifts included; nothing where
+// the set lacks it or has only a replacement.
+std::string exactBytesOf(iconv_t handle, char32_t glyph) {
+    std::array<char, 4> in = {static_cast<char>(glyph & 0xFF), static_cast<char>((glyph >> 8) & 0xFF),
+                              static_cast<char>((glyph >> 16) & 0xFF),
+                              static_cast<char>((glyph >> 24) & 0xFF)};
+    std::array<char, 16> out = {};
+    char* inPtr = in.data();
+    char* outPtr = out.data();
+    std::size_t inLeft = in.size();
+    std::size_t outLeft = out.size();
+    iconv(handle, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
+    const std::size_t converted = iconv(handle, &inPtr, &inLeft, &outPtr, &outLeft);
+    if (converted == static_cast<std::size_t>(-1) || inLeft != 0) return {};
+    if (converted != 0) return {};                       // an inexact replacement, not the character itself
+    iconv(handle, nullptr, nullptr, &outPtr, &outLeft);  // a closing shift, if any
+    return std::string(out.data(), static_cast<std::size_t>(outPtr - out.data()));
+}
+
 }  // namespace
 
 std::unique_ptr<ByteCharset> keyCharsetFor(const std::string& name) {
@@ -77,6 +99,19 @@ std::unique_ptr<ByteCharset> keyCharsetFor(const std::string& name) {
         if (result.kind == CharsetResult::Kind::character) characters[byte] = result.character;
     }
     return std::make_unique<SingleByteCharset>(characters);
+}
+
+GlyphTable glyphTableFor(std::string_view charset, std::string_view acsc) {
+    if (isUtf8Charset(charset)) return utf8GlyphTable();
+    GlyphsInCharset inCharset;
+    const IconvHandle handle(std::string(charset).c_str(), "UTF-32LE");
+    if (handle.valid()) {
+        for (std::size_t code = 0; code < inCharset.size(); ++code) {
+            if (code >= 0x20 && code < 0x7F) continue;  // printable ASCII is itself in every set
+            inCharset[code] = exactBytesOf(handle.get(), glyphOf(static_cast<std::uint8_t>(code)));
+        }
+    }
+    return charsetGlyphTable(inCharset, acsc);
 }
 
 }  // namespace kofferix

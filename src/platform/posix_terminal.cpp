@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/charset_glyphs.h"
 #include "platform/cursor_color.h"
 #include "platform/frame_renderer.h"
+#include "platform/iconv_charset.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_codes.h"
 #include "platform/terminal_input.h"

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/charset_glyphs.h"
 #include "platform/write_all.h"
+#include "terminal/charset_glyphs.h"
 
 namespace kofferix {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/charset_glyphs.h"
+#include "platform/iconv_charset.h"
 
 namespace kofferix {
 namespace {

@@ -60,5 +60,42 @@ TEST(IconvCharset, KeysInTheSetsOfTheSystem) {
         EXPECT_EQ(decodeIn(c.charset, c.bursts), c.text) << c.charset << " " << c.bursts.front();
 }
 
+TEST(IconvCharset, NoSetEverGetsAControlByteOrAWideCharacter) {
+    // KOI8-R has its box drawing at 0x80-0x9F and windows-1252 its florin at 0x83; EUC-JP and
+    // GB18030 have every glyph, in several bytes.
+    constexpr std::string_view kXtermAcsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+    constexpr std::string_view kLinuxAcsc =
+        "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+    for (const char* charset : {"ISO-8859-1", "ISO-8859-15", "ANSI_X3.4-1968", "KOI8-R", "CP1252", "CP850",
+                                "EUC-JP", "GB18030", "NO-SUCH-SET"}) {
+        for (const std::string_view acsc : {kXtermAcsc, kLinuxAcsc, std::string_view{}}) {
+            const GlyphTable table = glyphTableFor(charset, acsc);
+            for (int code = 0; code < 256; ++code) {
+                const GlyphBytes& glyph = table[static_cast<std::uint8_t>(code)];
+                ASSERT_EQ(glyph.bytes.size(), 1u) << charset << ", code " << code;
+                const auto byte = static_cast<unsigned char>(glyph.bytes[0]);
+                EXPECT_TRUE((byte >= 0x20 && byte < 0x7F) || byte >= 0xA0)
+                    << charset << ", code " << code << " gives byte " << int{byte};
+                if (glyph.lineDrawing) {
+                    EXPECT_TRUE(byte > 0x20 && byte < 0x7F) << charset << ", code " << code;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(glyphTableFor("KOI8-R", "")[0xC4].bytes, "-");
+    EXPECT_EQ(glyphTableFor("CP1252", "")[0x9F].bytes, "f");
+    EXPECT_EQ(glyphTableFor("CP850", "")[0xC9].bytes, "\xC9");               // the PC's own box corner
+    EXPECT_EQ(glyphTableFor("ISO-8859-1", kXtermAcsc)[0x82].bytes, "\xE9");  // e acute, the set's own
+    EXPECT_EQ(glyphTableFor("ISO-8859-1", kXtermAcsc)[0xC9].bytes, "l");     // the terminal's line drawing
+}
+
+TEST(IconvCharset, UnicodeNamesGiveTheUtf8Table) {
+    for (const char* name : {"UTF-8", "utf8", "Utf_8"}) {
+        const GlyphTable table = glyphTableFor(name, "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
+        EXPECT_EQ(table[0xC9].bytes, "\u2554") << name;
+        EXPECT_FALSE(table[0xC9].lineDrawing) << name;
+    }
+}
+
 }  // namespace
 }  // namespace kofferix

@@ -1,13 +1,8 @@
-#include "platform/charset_glyphs.h"
-
-#include <iconv.h>
+#include "terminal/charset_glyphs.h"
 
 #include <array>
 #include <cctype>
 #include <optional>
-#include <string>
-
-#include "console/code_page.h"
 
 namespace kofferix {
 namespace {
@@ -69,44 +64,6 @@ std::optional<char> acscByteOf(std::string_view acsc, char letter) {
     return std::nullopt;
 }
 
-// Converts single characters from Unicode into one character set.
-class ToCharset {
-public:
-    explicit ToCharset(std::string_view charset)
-        : m_handle(iconv_open(std::string(charset).c_str(), "UTF-32LE")) {}
-    ~ToCharset() {
-        if (valid()) iconv_close(m_handle);
-    }
-    ToCharset(const ToCharset&) = delete;
-    ToCharset& operator=(const ToCharset&) = delete;
-
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv gives this value for a failed open
-    bool valid() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
-
-    // The one byte that is `glyph` in the set, if the set has it as a single shown byte: a
-    // character of several bytes might take two cells, and a control byte would act.
-    std::optional<char> byteOf(char32_t glyph) {
-        if (!valid()) return std::nullopt;
-        char in[4] = {static_cast<char>(glyph & 0xFF), static_cast<char>((glyph >> 8) & 0xFF),
-                      static_cast<char>((glyph >> 16) & 0xFF), static_cast<char>((glyph >> 24) & 0xFF)};
-        char out[16];
-        char* inPtr = in;
-        char* outPtr = out;
-        std::size_t inLeft = sizeof in;
-        std::size_t outLeft = sizeof out;
-        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
-        const std::size_t converted = iconv(m_handle, &inPtr, &inLeft, &outPtr, &outLeft);
-        if (converted == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
-        if (converted != 0) return std::nullopt;  // an inexact replacement, not the character itself
-        iconv(m_handle, nullptr, nullptr, &outPtr, &outLeft);  // a closing shift, if any
-        if (outPtr - out != 1 || !isShownByte(static_cast<unsigned char>(out[0]))) return std::nullopt;
-        return out[0];
-    }
-
-private:
-    iconv_t m_handle;
-};
-
 }  // namespace
 
 bool isUtf8Charset(std::string_view name) {
@@ -123,8 +80,7 @@ char asciiLookAlikeOf(std::uint8_t code) {
     return static_cast<char>(code);
 }
 
-GlyphTable glyphTableFor(std::string_view charset, std::string_view acsc) {
-    if (isUtf8Charset(charset)) return utf8GlyphTable();
+GlyphTable charsetGlyphTable(const GlyphsInCharset& inCharset, std::string_view acsc) {
     GlyphTable table;
     for (int code = 0; code < 256; ++code)
         table.glyphs[static_cast<std::size_t>(code)].bytes =
@@ -137,12 +93,13 @@ GlyphTable glyphTableFor(std::string_view charset, std::string_view acsc) {
             }
         }
     }
-    ToCharset converter(charset);
     for (int code = 0; code < 256; ++code) {
         const auto byte = static_cast<std::uint8_t>(code);
         if (byte >= 0x20 && byte < 0x7F) continue;  // printable ASCII is itself in every set
-        if (const auto same = converter.byteOf(glyphOf(byte)))
-            table.glyphs[byte] = {std::string(1, *same), false};
+        // A character of several bytes might take two cells, and a control byte would act.
+        const std::string& same = inCharset[byte];
+        if (same.size() == 1 && isShownByte(static_cast<unsigned char>(same[0])))
+            table.glyphs[byte] = {same, false};
     }
     return table;
 }

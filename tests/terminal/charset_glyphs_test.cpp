@@ -1,8 +1,10 @@
-#include "platform/charset_glyphs.h"
+#include "terminal/charset_glyphs.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "console/code_page.h"
 
 namespace kofferix {
 namespace {
@@ -10,6 +12,18 @@ namespace {
 // The alternate character sets of three terminal descriptions, as the terminfo library gives them.
 constexpr std::string_view kXtermAcsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 constexpr std::string_view kLinuxAcsc = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+
+// How a set whose bytes are the first code points up to `last` writes the glyphs: Latin-1 (0xFF) or
+// ASCII (0x7F).
+GlyphsInCharset glyphsUpTo(char32_t last) {
+    GlyphsInCharset inCharset;
+    for (int code = 0; code < 256; ++code) {
+        const char32_t glyph = glyphOf(static_cast<std::uint8_t>(code));
+        if (glyph <= last)
+            inCharset[static_cast<std::size_t>(code)] = std::string(1, static_cast<char>(glyph));
+    }
+    return inCharset;
+}
 
 struct Case {
     std::uint8_t code;
@@ -25,7 +39,7 @@ void expectGlyphs(const GlyphTable& table, std::initializer_list<Case> cases, st
 }
 
 TEST(CharsetGlyphs, Latin1TakesItsOwnLettersThenLineDrawingThenLookAlikes) {
-    expectGlyphs(glyphTableFor("ISO-8859-1", kXtermAcsc),
+    expectGlyphs(charsetGlyphTable(glyphsUpTo(0xFF), kXtermAcsc),
                  {
                      {'A', "A", false},     {0x82, "\xE9", false},  // e acute
                      {0x9A, "\xDC", false},  // U umlaut: the byte that asks a terminal for its identity
@@ -41,7 +55,7 @@ TEST(CharsetGlyphs, Latin1TakesItsOwnLettersThenLineDrawingThenLookAlikes) {
 }
 
 TEST(CharsetGlyphs, AsciiWithoutLineDrawingIsAllLookAlikes) {
-    expectGlyphs(glyphTableFor("ANSI_X3.4-1968", ""),
+    expectGlyphs(charsetGlyphTable(glyphsUpTo(0x7F), ""),
                  {
                      {0xC9, "+", false},
                      {0xCD, "=", false},
@@ -61,48 +75,44 @@ TEST(CharsetGlyphs, AsciiWithoutLineDrawingIsAllLookAlikes) {
                  },
                  "ASCII");
     expectGlyphs(
-        glyphTableFor("ANSI_X3.4-1968", kLinuxAcsc),
+        charsetGlyphTable(glyphsUpTo(0x7F), kLinuxAcsc),
         {{0xDB, "0", true}, {0xDF, "0", true}, {0x18, "-", true}, {0x1A, "+", true}, {0xF8, "f", true}},
         "ASCII linux");
 }
 
 TEST(CharsetGlyphs, LineDrawingIsTakenOnlyAsPrintableAscii) {
     // The double lines' own letters where the description has them; control bytes are not trusted.
-    expectGlyphs(glyphTableFor("ANSI_X3.4-1968", "CAlBq\xC4x\x0E"),
+    expectGlyphs(charsetGlyphTable(glyphsUpTo(0x7F), "CAlBq\xC4x\x0E"),
                  {{0xC9, "A", true}, {0xDA, "B", true}, {0xC4, "-", false}, {0xB3, "|", false}}, "odd acsc");
 }
 
-TEST(CharsetGlyphs, NoSetEverGetsAControlByteOrAWideCharacter) {
-    // KOI8-R has its box drawing at 0x80-0x9F and windows-1252 its florin at 0x83; EUC-JP and
-    // GB18030 have every glyph, in several bytes.
-    for (const char* charset : {"ISO-8859-1", "ISO-8859-15", "ANSI_X3.4-1968", "KOI8-R", "CP1252", "CP850",
-                                "EUC-JP", "GB18030", "NO-SUCH-SET"}) {
-        for (const std::string_view acsc : {kXtermAcsc, kLinuxAcsc, std::string_view{}}) {
-            const GlyphTable table = glyphTableFor(charset, acsc);
-            for (int code = 0; code < 256; ++code) {
-                const GlyphBytes& glyph = table[static_cast<std::uint8_t>(code)];
-                ASSERT_EQ(glyph.bytes.size(), 1u) << charset << ", code " << code;
-                const auto byte = static_cast<unsigned char>(glyph.bytes[0]);
-                EXPECT_TRUE((byte >= 0x20 && byte < 0x7F) || byte >= 0xA0)
-                    << charset << ", code " << code << " gives byte " << int{byte};
-                if (glyph.lineDrawing) {
-                    EXPECT_TRUE(byte > 0x20 && byte < 0x7F) << charset << ", code " << code;
-                }
+TEST(CharsetGlyphs, NoTableEverGivesAControlByteOrAWideCharacter) {
+    // A set that writes glyphs as control bytes (C0, DEL, the C1 codes of 8-bit sets), as several
+    // bytes, or not at all; any other byte is its own.
+    const std::string hostile[] = {"\x1B", "\x7F", "\x85", "\x9B", "\xC3\xA9", "", "ab", "\xE9"};
+    GlyphsInCharset inCharset;
+    for (std::size_t code = 0; code < inCharset.size(); ++code)
+        inCharset[code] = hostile[code % std::size(hostile)];
+    for (const std::string_view acsc :
+         {kXtermAcsc, kLinuxAcsc, std::string_view{}, std::string_view{"q\x0Ex\x9B"}}) {
+        const GlyphTable table = charsetGlyphTable(inCharset, acsc);
+        for (int code = 0; code < 256; ++code) {
+            const GlyphBytes& glyph = table[static_cast<std::uint8_t>(code)];
+            ASSERT_EQ(glyph.bytes.size(), 1u) << "code " << code;
+            const auto byte = static_cast<unsigned char>(glyph.bytes[0]);
+            EXPECT_TRUE((byte >= 0x20 && byte < 0x7F) || byte >= 0xA0)
+                << "code " << code << " gives byte " << int{byte};
+            if (glyph.lineDrawing) {
+                EXPECT_TRUE(byte > 0x20 && byte < 0x7F) << "code " << code;
             }
         }
     }
-    EXPECT_EQ(glyphTableFor("KOI8-R", "")[0xC4].bytes, "-");
-    EXPECT_EQ(glyphTableFor("CP1252", "")[0x9F].bytes, "f");
-    EXPECT_EQ(glyphTableFor("CP850", "")[0xC9].bytes, "\xC9");  // the PC's own box corner
+    EXPECT_EQ(charsetGlyphTable(inCharset, "")[7].bytes, "\xE9");  // the one shown byte is taken
 }
 
-TEST(CharsetGlyphs, UnicodeNamesGiveTheUtf8Table) {
-    for (const char* name : {"UTF-8", "utf8", "Utf_8"}) {
+TEST(CharsetGlyphs, UnicodeNames) {
+    for (const char* name : {"UTF-8", "utf8", "Utf_8"})
         EXPECT_TRUE(isUtf8Charset(name)) << name;
-        const GlyphTable table = glyphTableFor(name, kXtermAcsc);
-        EXPECT_EQ(table[0xC9].bytes, "\u2554") << name;
-        EXPECT_FALSE(table[0xC9].lineDrawing) << name;
-    }
     for (const char* name : {"UTF-16", "ISO-8859-1", "", "UTF-88"})
         EXPECT_FALSE(isUtf8Charset(name)) << name;
 }
