@@ -11,13 +11,13 @@
 #include <variant>
 #include <vector>
 
-#include "terminal/key_decoder.h"
+#include "terminal/input_decoder.h"
 
 namespace {
 
 using kofferix::Decoded;
+using kofferix::InputDecoder;
 using kofferix::Key;
-using kofferix::KeyDecoder;
 
 void check(bool condition) {
     if (!condition) std::abort();
@@ -68,7 +68,7 @@ std::unique_ptr<kofferix::ByteCharset> latin1() {
     return std::make_unique<kofferix::SingleByteCharset>(characters);
 }
 
-void run(KeyDecoder decoder, std::string_view input) {
+void run(InputDecoder decoder, std::string_view input) {
     const std::size_t size = input.size();
     std::size_t results = 0;
     std::size_t bursts = 0;
@@ -92,7 +92,7 @@ void run(KeyDecoder decoder, std::string_view input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    run(KeyDecoder(sampleKeys()), input);
-    run(KeyDecoder(sampleKeys(), latin1()), input);
+    run(InputDecoder(sampleKeys()), input);
+    run(InputDecoder(sampleKeys(), latin1()), input);
     return 0;
 }

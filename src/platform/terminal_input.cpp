@@ -62,8 +62,8 @@ void TerminalInput::prepareKeys() {
     std::size_t predefinedCount = 0;
     const std::vector<Capability> capabilities = keyCapabilities(predefinedCount);
     // UTF-8 characters for a UTF-8 terminal; any other set the decoder reads as that set says.
-    m_decoder = KeyDecoder(terminalKeys(capabilities, predefinedCount),
-                           m_charset.utf8 ? nullptr : keyCharsetFor(m_charset.name));
+    m_decoder = InputDecoder(terminalKeys(capabilities, predefinedCount),
+                             m_charset.utf8 ? nullptr : keyCharsetFor(m_charset.name));
 }
 
 bool TerminalInput::readAvailable(bool inputWaiting, const Delivered& delivered) {

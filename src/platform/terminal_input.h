@@ -6,7 +6,7 @@
 
 #include "console/key.h"
 #include "platform/terminal_charset.h"
-#include "terminal/key_decoder.h"
+#include "terminal/input_decoder.h"
 
 // The keyboard side of the terminal session: the bytes read from the terminal, handed to the key
 // decoder with the terminal's key table, and the keys decoded and not yet taken.
@@ -45,7 +45,7 @@ private:
     TerminalCharset m_charset;
     std::string m_typedAhead;
     bool m_keysPrepared = false;
-    KeyDecoder m_decoder;
+    InputDecoder m_decoder;
     std::deque<Key> m_keys;
 };
 

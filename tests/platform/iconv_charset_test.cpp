@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/key_decoder.h"
+#include "terminal/input_decoder.h"
 
 namespace kofferix {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 // The keys of `bursts` of bytes in `charset`, each burst ended by the decoder's idle(): keys as their
 // byte values, refusals as "bell".
 std::string decodeIn(const char* charset, const std::vector<std::string_view>& bursts) {
-    KeyDecoder decoder({}, keyCharsetFor(charset));
+    InputDecoder decoder({}, keyCharsetFor(charset));
     std::string text;
     const auto add = [&](const std::vector<Decoded>& results) {
         for (const Decoded& r : results) {

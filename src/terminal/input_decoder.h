@@ -37,10 +37,10 @@ std::uint8_t altScanCodeOf(char32_t character);
 // strings of operating-system commands, device controls and application programs (Esc ] 11 ; rgb:...
 // ended by BEL or Esc \, Esc P ... Esc \, Esc _ ... Esc \), however long. Esc ] or Esc P with
 // nothing more in the burst is still the keys Esc and "]", or Alt-P.
-class KeyDecoder {
+class InputDecoder {
 public:
     // A decoder of the keys of `keys`, reading characters in `charset`, or in UTF-8 without one.
-    explicit KeyDecoder(KeySequences keys = {}, std::unique_ptr<ByteCharset> charset = nullptr);
+    explicit InputDecoder(KeySequences keys = {}, std::unique_ptr<ByteCharset> charset = nullptr);
 
     // The keys and refusals that `bytes` complete, in order. Bytes that may begin a key sequence or
     // a character wait for more.

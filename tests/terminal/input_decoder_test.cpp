@@ -1,4 +1,4 @@
-#include "terminal/key_decoder.h"
+#include "terminal/input_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ std::string asText(const std::vector<Decoded>& results) {
 }
 
 // The results of `bursts` of bytes, each burst ended by the decoder's idle(), as text.
-std::string decode(KeyDecoder& decoder, const std::vector<std::string_view>& bursts) {
+std::string decode(InputDecoder& decoder, const std::vector<std::string_view>& bursts) {
     std::vector<Decoded> results;
     for (const std::string_view burst : bursts) {
         for (Decoded& r : decoder.feed(burst))
@@ -41,11 +41,11 @@ std::string decode(KeyDecoder& decoder, const std::vector<std::string_view>& bur
 
 // The same for a decoder of UTF-8 input without key sequences.
 std::string decode(const std::vector<std::string_view>& bursts) {
-    KeyDecoder decoder;
+    InputDecoder decoder;
     return decode(decoder, bursts);
 }
 
-TEST(KeyDecoder, OrdinaryCharacters) {
+TEST(InputDecoder, OrdinaryCharacters) {
     struct Case {
         char32_t character;
         std::string text;
@@ -61,7 +61,7 @@ TEST(KeyDecoder, OrdinaryCharacters) {
     }
 }
 
-TEST(KeyDecoder, KeySequencesGiveTheirKeys) {
+TEST(InputDecoder, KeySequencesGiveTheirKeys) {
     // Each capability alone in a table, on a sequence that would be other keys without it.
     struct Case {
         const char* capability;
@@ -79,13 +79,13 @@ TEST(KeyDecoder, KeySequencesGiveTheirKeys) {
     // clang-format on
     for (const auto& c : cases) {
         const bool extended = std::string_view(c.capability) == "kLFT5";
-        KeyDecoder decoder(terminalKeys({{c.capability, "\033#z"}}, extended ? 0 : 1));
+        InputDecoder decoder(terminalKeys({{c.capability, "\033#z"}}, extended ? 0 : 1));
         EXPECT_EQ(decode(decoder, {"\033#z"}), c.text) << c.capability;
     }
     EXPECT_EQ(decode({"\033#z"}), "27 35 122") << "without the table";
 }
 
-TEST(KeyDecoder, EscapeAloneWithLettersAndWithSequences) {
+TEST(InputDecoder, EscapeAloneWithLettersAndWithSequences) {
     struct Case {
         std::string_view bytes;
         std::string text;
@@ -111,12 +111,12 @@ TEST(KeyDecoder, EscapeAloneWithLettersAndWithSequences) {
         {"a\033b", "97 0,48"},
     };
     for (const auto& c : cases) {
-        KeyDecoder decoder(terminalKeys({{"kcuu1", "\033OA"}}, 1));
+        InputDecoder decoder(terminalKeys({{"kcuu1", "\033OA"}}, 1));
         EXPECT_EQ(decode(decoder, {c.bytes}), c.text) << testing::PrintToString(std::string(c.bytes));
     }
 }
 
-TEST(KeyDecoder, InputBegunWaitsForItsRestUntilTheBurstEnds) {
+TEST(InputDecoder, InputBegunWaitsForItsRestUntilTheBurstEnds) {
     struct Case {
         std::vector<std::string_view> reads;  // bytes read one after the other within one burst
         std::string text;
@@ -130,7 +130,7 @@ TEST(KeyDecoder, InputBegunWaitsForItsRestUntilTheBurstEnds) {
         {{"\033[99", ";9X"}, "bell"},  // a sequence the table does not have
     };
     for (const Case& c : cases) {
-        KeyDecoder decoder(terminalKeys({}, 0));
+        InputDecoder decoder(terminalKeys({}, 0));
         std::vector<Decoded> results;
         for (const std::string_view read : c.reads) {
             EXPECT_TRUE(results.empty()) << c.text << ": decided before its rest came";
@@ -142,7 +142,7 @@ TEST(KeyDecoder, InputBegunWaitsForItsRestUntilTheBurstEnds) {
         EXPECT_EQ(asText(results), c.text);
     }
     // Until the burst ends, input begun is pending; the end of the burst decides it.
-    KeyDecoder decoder(terminalKeys({}, 0));
+    InputDecoder decoder(terminalKeys({}, 0));
     for (const std::string_view begun : {"\033", "\033[", "\xC3", "\033]11;rgb:0"}) {
         EXPECT_TRUE(decoder.feed(begun).empty()) << testing::PrintToString(std::string(begun));
         EXPECT_FALSE(decoder.ground()) << testing::PrintToString(std::string(begun));
@@ -153,7 +153,7 @@ TEST(KeyDecoder, InputBegunWaitsForItsRestUntilTheBurstEnds) {
     EXPECT_TRUE(decoder.ground());
 }
 
-TEST(KeyDecoder, AltScanCodesFollowTheKeyboardRows) {
+TEST(InputDecoder, AltScanCodesFollowTheKeyboardRows) {
     const std::string rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm", "1234567890"};
     const int firsts[] = {16, 30, 44, 120};
     for (int r = 0; r < 4; ++r)
@@ -163,7 +163,7 @@ TEST(KeyDecoder, AltScanCodesFollowTheKeyboardRows) {
     EXPECT_EQ(altScanCodeOf(U'['), 0);
 }
 
-TEST(KeyDecoder, TheTerminalsAnswersAreDroppedWithoutABell) {
+TEST(InputDecoder, TheTerminalsAnswersAreDroppedWithoutABell) {
     struct Case {
         std::vector<std::string_view> bursts;
         std::string text;
@@ -214,7 +214,7 @@ public:
     }
 };
 
-TEST(KeyDecoder, KeysInOtherCharacterSets) {
+TEST(InputDecoder, KeysInOtherCharacterSets) {
     struct Case {
         bool latin1;
         std::vector<std::string_view> bursts;
@@ -237,7 +237,7 @@ TEST(KeyDecoder, KeysInOtherCharacterSets) {
         {false, {"\xA4", "\xA2", "\xE9"}, "bell bell bell"},
     };
     for (const Case& c : cases) {
-        KeyDecoder decoder(terminalKeys({}, 0), c.latin1 ? latin1() : std::make_unique<TwoByteCharset>());
+        InputDecoder decoder(terminalKeys({}, 0), c.latin1 ? latin1() : std::make_unique<TwoByteCharset>());
         EXPECT_EQ(decode(decoder, c.bursts), c.text) << testing::PrintToString(std::string(c.bursts.front()));
     }
 }

@@ -1,4 +1,4 @@
-#include "terminal/key_decoder.h"
+#include "terminal/input_decoder.h"
 
 #include <array>
 #include <utility>
@@ -52,17 +52,18 @@ std::uint8_t altScanCodeOf(char32_t character) {
     return 0;
 }
 
-KeyDecoder::KeyDecoder(KeySequences keys, std::unique_ptr<ByteCharset> charset) : m_keys(std::move(keys)) {
+InputDecoder::InputDecoder(KeySequences keys, std::unique_ptr<ByteCharset> charset)
+    : m_keys(std::move(keys)) {
     if (charset != nullptr) m_charset.emplace(std::move(charset));
 }
 
-void KeyDecoder::reset() {
+void InputDecoder::reset() {
     m_input.clear();
     m_state = State::ground;
     if (m_charset) m_charset->reset();
 }
 
-std::vector<Decoded> KeyDecoder::feed(std::string_view bytes) {
+std::vector<Decoded> InputDecoder::feed(std::string_view bytes) {
     std::vector<Decoded> out;
     m_input.append(bytes);
     decodeInput(false, out);
@@ -72,7 +73,7 @@ std::vector<Decoded> KeyDecoder::feed(std::string_view bytes) {
 // Decodes the bytes taken into units: a key sequence of the table, else a character (or, for a set
 // other than UTF-8, a byte). Bytes that begin a key sequence or a character wait for more, unless
 // `cutShort`: then they are the bytes they are.
-void KeyDecoder::decodeInput(bool cutShort, std::vector<Decoded>& out) {
+void InputDecoder::decodeInput(bool cutShort, std::vector<Decoded>& out) {
     std::size_t at = 0;
     while (at < m_input.size()) {
         const std::string_view rest = std::string_view(m_input).substr(at);
@@ -102,7 +103,7 @@ void KeyDecoder::decodeInput(bool cutShort, std::vector<Decoded>& out) {
     m_input.erase(0, at);
 }
 
-void KeyDecoder::feedByte(std::uint8_t byte, std::vector<Decoded>& out) {
+void InputDecoder::feedByte(std::uint8_t byte, std::vector<Decoded>& out) {
     if (byte < 0x80 && !m_charset->pending()) {
         feedUnit({std::nullopt, byte}, out);
         return;
@@ -122,7 +123,7 @@ void KeyDecoder::feedByte(std::uint8_t byte, std::vector<Decoded>& out) {
     }
 }
 
-void KeyDecoder::decodeGround(const Unit& unit, std::vector<Decoded>& out) {
+void InputDecoder::decodeGround(const Unit& unit, std::vector<Decoded>& out) {
     if (unit.key) {
         out.push_back(*unit.key);
         return;
@@ -148,7 +149,7 @@ void KeyDecoder::decodeGround(const Unit& unit, std::vector<Decoded>& out) {
     }
 }
 
-void KeyDecoder::startControlSequence() {
+void InputDecoder::startControlSequence() {
     m_state = State::controlSequence;
     m_sequenceLength = 0;
     m_privateMarker = false;
@@ -156,14 +157,14 @@ void KeyDecoder::startControlSequence() {
 }
 
 // Whether a control sequence ending in `finalByte` is the terminal's answer to a query.
-bool KeyDecoder::isReply(char32_t finalByte) const {
+bool InputDecoder::isReply(char32_t finalByte) const {
     if (m_privateMarker) return true;
     if (finalByte == 'y') return m_dollar;
     return finalByte == 'R' || finalByte == 'c' || finalByte == 'n' || finalByte == 't' || finalByte == 'x';
 }
 
 // The introducer of a string that turned out to be typed keys: Alt-P, or Esc and the character.
-void KeyDecoder::introducerAsKeys(std::vector<Decoded>& out) const {
+void InputDecoder::introducerAsKeys(std::vector<Decoded>& out) const {
     if (const std::uint8_t scan = altScanCodeOf(m_stringIntroducer)) {
         out.push_back(extendedKeyOf(scan));
         return;
@@ -172,7 +173,7 @@ void KeyDecoder::introducerAsKeys(std::vector<Decoded>& out) const {
     out.push_back(keyOf(m_stringIntroducer));
 }
 
-void KeyDecoder::feedUnit(const Unit& unit, std::vector<Decoded>& out) {
+void InputDecoder::feedUnit(const Unit& unit, std::vector<Decoded>& out) {
     const bool isChar = !unit.key;
     const char32_t c = unit.character;
     switch (m_state) {
@@ -261,7 +262,7 @@ void KeyDecoder::feedUnit(const Unit& unit, std::vector<Decoded>& out) {
     }
 }
 
-std::vector<Decoded> KeyDecoder::idle() {
+std::vector<Decoded> InputDecoder::idle() {
     std::vector<Decoded> out;
     decodeInput(true, out);
     switch (m_state) {
