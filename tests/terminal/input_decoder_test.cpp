@@ -240,6 +240,12 @@ TEST(InputDecoder, KeysInOtherCharacterSets) {
         InputDecoder decoder(terminalKeys({}, 0), c.latin1 ? latin1() : std::make_unique<TwoByteCharset>());
         EXPECT_EQ(decode(decoder, c.bursts), c.text) << testing::PrintToString(std::string(c.bursts.front()));
     }
+    // A character of two bytes read in two parts within one burst is one character.
+    InputDecoder decoder(terminalKeys({}, 0), std::make_unique<TwoByteCharset>());
+    EXPECT_TRUE(decoder.feed("\xA4").empty());
+    EXPECT_FALSE(decoder.ground());
+    EXPECT_EQ(asText(decoder.feed("\xA2")), "bell");
+    EXPECT_TRUE(decoder.ground());
 }
 
 }  // namespace
