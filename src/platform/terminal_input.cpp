@@ -74,7 +74,8 @@ bool TerminalInput::readAvailable(bool inputWaiting, const Delivered& delivered)
         deliver(m_decoder.feed(std::exchange(m_typedAhead, {})), delivered);
     }
     for (;;) {
-        if (!m_keys.empty() && m_decoder.ground()) return true;
+        // Keys complete are delivered at once; input begun after them (an Esc) is finished later.
+        if (!m_keys.empty()) return true;
         // Input begun waits a little for its rest; else only what the terminal has at once is read.
         const int waitMs = inputWaiting ? -1 : m_decoder.ground() ? 0 : static_cast<int>(kKeyWait.count());
         inputWaiting = false;

@@ -21,14 +21,15 @@ public:
     // session rings the bell for it and drops keys it cannot act on.
     using Delivered = std::function<void(bool refused)>;
 
-    // Decodes what the terminal has without waiting, up to the first keys complete; input begun
-    // waits a little for its rest (kKeyWait). Returns whether anything at all was read. With
+    // Decodes what the terminal has without waiting, up to the first keys complete, which are
+    // delivered at once; input begun with no key before it waits a little for its rest (kKeyWait),
+    // input begun after keys waits for the next call. Returns whether anything at all was read. With
     // `inputWaiting` (the terminal said so), the first read goes straight to the terminal instead of
     // asking it again.
     bool readAvailable(bool inputWaiting, const Delivered& delivered);
 
-    // Whether bytes read from the terminal wait to be decoded.
-    bool hasUndecodedBytes() const { return !m_typedAhead.empty(); }
+    // Whether bytes read from the terminal wait to be decoded, or input begun waits for its rest.
+    bool hasUndecodedBytes() const { return !m_typedAhead.empty() || !m_decoder.ground(); }
 
     // The keys decoded and not yet taken.
     std::deque<Key>& keys() { return m_keys; }
