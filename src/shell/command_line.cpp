@@ -3,9 +3,11 @@
 namespace kofferix {
 
 namespace {
-// A word that has the form of a long option: two dashes and at least one more character.
-bool isLongOption(const std::string& word) {
-    return word.size() > 2 && word.compare(0, 2, "--") == 0;
+// A word that has the form of an option: two dashes and at least one more character, or one dash and
+// a character other than a dash. A dash alone, and two alone, are command tails.
+bool isOption(const std::string& word) {
+    if (word.size() < 2 || word[0] != '-') return false;
+    return word[1] != '-' || word.size() > 2;
 }
 }  // namespace
 
@@ -14,10 +16,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     const std::string& first = arguments[0];
     const bool alone = arguments.size() == 1;
     if (alone && (first == "--help" || first == "-h")) return {Command::help, {}, {}};
-    if (alone && first == "--version") return {Command::version, {}, {}};
+    if (alone && (first == "--version" || first == "-V")) return {Command::version, {}, {}};
     if (first == "--check") return {Command::check, alone ? std::string{} : arguments[1], {}};
     if (first == "--edit") return {Command::edit, alone ? std::string{} : arguments[1], {}};
-    if (alone && isLongOption(first)) return {Command::usage, {}, first};
+    if (alone && isOption(first)) return {Command::usage, {}, first};
     return {};
 }
 

@@ -10,10 +10,10 @@ namespace kofferix {
 enum class Command {
     run,      // the full-screen program, with the arguments as its command tail
     help,     // "--help" or "-h": the usage text on standard output
-    version,  // "--version": the version on standard output
+    version,  // "--version" or "-V": the version on standard output
     check,    // "--check [DATAFILE]": the data files checked without a terminal
     edit,     // "--edit [DATAFILE]": a data file edited in the user's editor
-    usage,    // an unknown "--word" alone: a usage error
+    usage,    // any other "--word" or "-word" alone: a usage error
 };
 
 // A command line as the program takes it.

@@ -19,17 +19,26 @@ TEST(CommandLine, OptionsCountOnlyAsTheWholeCommandLine) {
         {{"--help"}, Command::help, ""},
         {{"-h"}, Command::help, ""},
         {{"--version"}, Command::version, ""},
+        {{"-V"}, Command::version, ""},
         {{"--check"}, Command::check, ""},
         {{"--check", "trip.dat"}, Command::check, "trip.dat"},
         {{"--edit", "tripcats.dat"}, Command::edit, "tripcats.dat"},
         {{"--nonsense"}, Command::usage, ""},
         {{"--HELP"}, Command::usage, ""},
+        // A single dash and a word is an option too: none but -h and -V is known.
+        {{"-v"}, Command::usage, ""},
+        {{"-x"}, Command::usage, ""},
+        {{"-H"}, Command::usage, ""},
+        {{"-2"}, Command::usage, ""},
+        {{"-help"}, Command::usage, ""},
         // Everything else is a command tail, as it always was.
         {{"--HELP", "x"}, Command::run, ""},
         {{"-h", "2"}, Command::run, ""},
         {{"--help", "2"}, Command::run, ""},
         {{"--"}, Command::run, ""},
         {{"-"}, Command::run, ""},
+        {{"2x"}, Command::run, ""},
+        {{"-v", "2"}, Command::run, ""},
         {{"TRIP.DAT", "2"}, Command::run, ""},
         {{"--check", "a", "b"}, Command::run, ""},
     };
@@ -40,6 +49,7 @@ TEST(CommandLine, OptionsCountOnlyAsTheWholeCommandLine) {
         EXPECT_EQ(parsed.file, c.file) << line;
     }
     EXPECT_EQ(parseCommandLine({"--nonsense"}).word, "--nonsense");
+    EXPECT_EQ(parseCommandLine({"-v"}).word, "-v");
 }
 
 }  // namespace

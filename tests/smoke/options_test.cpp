@@ -63,6 +63,8 @@ const OptionCase kOptionCases[] = {
     {{"--help"}, 0, "Usage: kofferix [DATAFILE] [... 2]", ""},
     {{"-h"}, 0, "Usage: kofferix [DATAFILE] [... 2]", ""},
     {{"--version"}, 0, "kofferix 1.0", ""},
+    {{"-V"}, 0, "kofferix 1.0", ""},
+    {{"-v"}, 2, "", "kofferix: unknown option -v"},
     {{"--colour"}, 2, "", "kofferix: unknown option --colour"},
     {{"--HELP"}, 2, "", "kofferix: unknown option --HELP"},
 };
@@ -139,6 +141,7 @@ TEST(ProgramOptions, EveryOtherCommandLineIsACommandTail) {
         {{"--HELP", "x"}, "--HELP"}, {{"-h", "2"}, "-H"},
         {{"--help", "2"}, "--HELP"}, {{"--"}, "--"},
         {{"-"}, "KOFFERIX.DAT"},     {{"--check", "a", "b"}, "--CHECK"},
+        {{"2x"}, "KOFFERIX.DAT"},    {{"-v", "2"}, "-V"},
     };
     // The sessions run side by side: each spends two seconds on the about box.
     testing::TempDir dir;
