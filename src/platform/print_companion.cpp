@@ -195,18 +195,12 @@ std::optional<CompanionDocument> companionDocumentFor(const std::string& setting
 }
 
 std::filesystem::path findPrintCompanion(const std::filesystem::path& programDirectory,
-                                         std::string_view searchPath) {
-    if (!programDirectory.empty() && isExecutableFile(programDirectory / companion::kProgramName))
-        return programDirectory / companion::kProgramName;
-    while (!searchPath.empty()) {
-        const std::size_t colon = searchPath.find(':');
-        const std::string_view directory = searchPath.substr(0, colon);
-        // An empty entry would mean the current directory, which is no place to look for it.
-        if (!directory.empty()) {
-            std::filesystem::path candidate = std::filesystem::path(directory) / companion::kProgramName;
-            if (isExecutableFile(candidate)) return candidate;
-        }
-        searchPath.remove_prefix(colon == std::string_view::npos ? searchPath.size() : colon + 1);
+                                         const std::filesystem::path& installedFrom) {
+    if (programDirectory.empty()) return {};
+    // The installed folder first: a companion an older install left beside the program is not taken.
+    for (const std::filesystem::path& folder :
+         {(programDirectory / installedFrom).lexically_normal(), programDirectory}) {
+        if (isExecutableFile(folder / companion::kProgramName)) return folder / companion::kProgramName;
     }
     return {};
 }
@@ -214,9 +208,8 @@ std::filesystem::path findPrintCompanion(const std::filesystem::path& programDir
 std::filesystem::path findPrintCompanion() {
     std::error_code failed;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
-    const char* searchPath = std::getenv("PATH");
-    return findPrintCompanion(failed ? std::filesystem::path() : self.parent_path(),
-                              searchPath != nullptr ? searchPath : "");
+    if (failed) return {};
+    return findPrintCompanion(self.parent_path(), KOFFERIX_COMPANION_FROM_PROGRAM);
 }
 
 Opened<OutputTarget> openCompanion(const CompanionDocument& document, const std::string& title,

@@ -24,12 +24,13 @@ struct CompanionDocument {
 std::optional<CompanionDocument> companionDocumentFor(const std::string& setting,
                                                       const std::filesystem::path& baseDirectory);
 
-// The companion in `programDirectory`, else the first in the directories of `searchPath` (a PATH
-// value, whose empty entries are passed over); empty when neither has it.
+// The companion of a program in `programDirectory`: in the folder the install puts it in,
+// `installedFrom` taken from `programDirectory` (libexec/kofferix beside the program's bin/), else
+// beside the program, where the build leaves it; empty when neither has it.
 std::filesystem::path findPrintCompanion(const std::filesystem::path& programDirectory,
-                                         std::string_view searchPath);
+                                         const std::filesystem::path& installedFrom);
 
-// The companion beside the running program, else on PATH; empty when there is none.
+// The companion of the running program, installed or in the build; empty when there is none.
 std::filesystem::path findPrintCompanion();
 
 // Starts the companion `program` for the document titled `title` (code page 437) and waits, for a

@@ -18,8 +18,8 @@ namespace kofferix {
 // (the default one when no name follows) that gets each report as a PDF print job.
 struct PrinterSettings {
     std::array<std::string, 2> targets{"/dev/lp0", "/dev/lp1"};
-    // The companion program that makes the PDF documents; empty: the one beside the running
-    // program, else the one on PATH.
+    // The companion program that makes the PDF documents; empty: the running program's own, where
+    // the install puts it or beside the program (findPrintCompanion).
     std::filesystem::path printCompanion{};
     // How long a target may take no byte of a write before the write fails with 24 "Device timeout".
     std::chrono::milliseconds stallLimit{30000};

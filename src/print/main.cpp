@@ -6,6 +6,7 @@
 //
 //   kofferix-print --pdf FILE [--title TITLE] [--signal-ready] < report
 //   kofferix-print --queue DESTINATION [--title TITLE] [--signal-ready] < report
+//   kofferix-print --help | --version      (exit 0)
 //
 // An empty DESTINATION is the print server's default destination.
 //
@@ -124,12 +125,34 @@ int run(const Request& request) {
 }  // namespace
 }  // namespace kofferix::printing
 
+namespace {
+constexpr const char* kUsage =
+    "usage: kofferix-print (--pdf FILE | --queue DESTINATION) [--title TITLE]\n"
+    "                      [--signal-ready] < report\n"
+    "       kofferix-print --help | --version\n";
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Asked by hand: the answer on standard output, and success.
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::fputs(kUsage, stdout);
+        std::fputs(
+            "\n"
+            "Makes a PDF document of a report (code page 437 text, as a printer gets it,\n"
+            "on standard input) and writes it to FILE, or sends it to the print server's\n"
+            "DESTINATION (\"\" for the default one). It is the helper kofferix starts to\n"
+            "print; it exits 0 once the document reached its target, else with kofferix's\n"
+            "error code: 68 no target to reach, 57 not written or sent, 61 the disk is full.\n",
+            stdout);
+        return 0;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::puts("kofferix-print " KOFFERIX_VERSION);
+        return 0;
+    }
     const auto request = kofferix::printing::requestFrom(argc, argv);
     if (!request) {
-        std::fprintf(stderr,
-                     "usage: kofferix-print (--pdf FILE | --queue DESTINATION) [--title TITLE] "
-                     "[--signal-ready] < report\n");
+        std::fputs(kUsage, stderr);
         return kofferix::error::kDeviceUnavailable;
     }
     return kofferix::printing::run(*request);

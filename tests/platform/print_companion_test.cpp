@@ -40,34 +40,33 @@ TEST(PrintCompanion, SettingsThatMakeADocument) {
     }
 }
 
-TEST(PrintCompanion, FoundBesideTheProgramFirstThenOnThePath) {
+TEST(PrintCompanion, FoundInTheInstalledFolderFirstThenBesideTheProgram) {
     testing::TempDir dir;
     namespace fs = std::filesystem;
-    for (const char* sub : {"program", "first", "second", "plain"})
-        fs::create_directory(dir.path() / sub);
-    for (const char* sub : {"program", "first", "second"}) {
+    // An installed tree with a companion an older install left in bin/, and a build folder.
+    for (const char* sub :
+         {"usr/bin", "usr/libexec/kofferix", "build", "plain/bin", "plain/libexec/kofferix"})
+        fs::create_directories(dir.path() / sub);
+    for (const char* sub : {"usr/bin", "usr/libexec/kofferix", "build"}) {
         dir.write(std::string(sub) + "/" + companion::kProgramName, "#!/bin/sh\n");
         fs::permissions(dir.path() / sub / companion::kProgramName, fs::perms(0755));
     }
-    dir.write(std::string("plain/") + companion::kProgramName, "not executable");
+    dir.write(std::string("plain/libexec/kofferix/") + companion::kProgramName, "not executable");
     const fs::path root = dir.path();
-    const std::string path =
-        (root / "plain").string() + ":" + (root / "second").string() + ":" + (root / "first").string();
+    const fs::path installedFrom = "../libexec/kofferix";
     struct Case {
         fs::path programDirectory;
-        std::string searchPath;
         fs::path found;
     };
     const Case cases[] = {
-        {root / "program", path, root / "program" / companion::kProgramName},
-        {root / "none", path, root / "second" / companion::kProgramName},
-        {"", (root / "first").string(), root / "first" / companion::kProgramName},
-        {root / "none", (root / "plain").string(), ""},
-        {root / "none", "", ""},
-        {root / "none", ":" + (root / "plain").string() + ":", ""},
+        {root / "usr/bin", root / "usr/libexec/kofferix" / companion::kProgramName},
+        {root / "build", root / "build" / companion::kProgramName},
+        {root / "plain/bin", ""},
+        {root / "none", ""},
+        {"", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(findPrintCompanion(c.programDirectory, c.searchPath), c.found) << c.searchPath;
+        EXPECT_EQ(findPrintCompanion(c.programDirectory, installedFrom), c.found) << c.programDirectory;
 }
 
 }  // namespace

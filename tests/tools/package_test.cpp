@@ -45,7 +45,7 @@ TEST(Package, HoldsTheProgramItsManualAndSamplesAndNamesWhatItNeeds) {
         runCommand("dpkg -x " + shellQuote(package.string()) + " " + shellQuote(root.string()));
     ASSERT_EQ(unpacked.status, 0) << unpacked.output;
     for (const char* file :
-         {"usr/bin/kofferix", "usr/bin/kofferix-print", "usr/share/man/man1/kofferix.1",
+         {"usr/bin/kofferix", "usr/libexec/kofferix/kofferix-print", "usr/share/man/man1/kofferix.1",
           "usr/share/doc/kofferix/README.md", "usr/share/doc/kofferix/examples/KOFFERIX.DAT",
           "usr/share/doc/kofferix/examples/tripcats.dat"})
         EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
