@@ -7,56 +7,71 @@ FUZZ_BUILD  := build-fuzz
 REL_BUILD   := build-release
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps deps-bench deps-fuzz configure test run install uninstall package bench fuzz sanitize format \
-	format-check tidy clean $(BUILD)/kofferix
+.PHONY: all release deps deps-dev deps-test deps-package deps-bench deps-fuzz configure test run install \
+	uninstall package bench fuzz sanitize format format-check tidy clean programs
 
-all: $(BUILD)/kofferix
+all: programs
 
-# Checks the build tools and libraries; as root with apt-get it installs what is missing.
+# Each step checks the packages it needs (tools/ensure-deps.sh: the sets and their packages); as root
+# with apt-get it installs what is missing, otherwise it prints the line that does.
 deps:
-	@sh tools/ensure-deps.sh
-deps-bench:
-	@sh tools/ensure-deps.sh bench
-deps-fuzz:
-	@sh tools/ensure-deps.sh fuzz
+	@sh tools/ensure-deps.sh build
+deps-test deps-package deps-bench deps-fuzz:
+	@sh tools/ensure-deps.sh $(@:deps-%=%)
+
+# The development folder serves `make`, `make run` and `make test`: it builds the tests only once
+# `make test` has asked for them, so that a plain `make` needs neither the tests' packages nor their
+# build time. The steps that want the tests say so here; a folder that has them keeps them.
+DEV_SET   := build
+DEV_TESTS  = $(shell grep -qs '^KOFFERIX_TESTS:BOOL=ON$$' $(BUILD)/CMakeCache.txt && echo ON || echo OFF)
+test: DEV_SET := test
+test: DEV_TESTS := ON
+deps-dev:
+	@sh tools/ensure-deps.sh $(DEV_SET)
 
 # A build folder is configured once from its preset, and again when the presets change (CMake leaves
 # an unchanged cache untouched, hence the touch); the build itself follows changes of the CMake files.
-$(BUILD)/CMakeCache.txt: CMakePresets.json | deps
-	cmake --preset dev && touch $@
+$(BUILD)/CMakeCache.txt: CMakePresets.json | deps-dev
+	cmake --preset dev -DKOFFERIX_TESTS=$(DEV_TESTS) && touch $@
 
 configure: $(BUILD)/CMakeCache.txt
 
-$(BUILD)/kofferix: $(BUILD)/CMakeCache.txt
-	cmake --build --preset dev -j $(JOBS) --target kofferix
+# The program and its print companion, which makes the PDF files and the print server's jobs.
+programs: $(BUILD)/CMakeCache.txt
+	cmake --build --preset dev -j $(JOBS) --target kofferix kofferix-print
 
 test: $(BUILD)/CMakeCache.txt
+	@grep -qs '^KOFFERIX_TESTS:BOOL=ON$$' $(BUILD)/CMakeCache.txt || cmake --preset dev -DKOFFERIX_TESTS=ON
 	cmake --build --preset dev -j $(JOBS)
 	ctest --preset dev -j $(JOBS)
 
 # Starts the program on a copy of demo/ in $(RUN_DIR), made on first use, with both printer ports
 # going to files there: the checkout stays as it was.
 RUN_DIR ?= $(BUILD)/run
-run: $(BUILD)/kofferix
+run: programs
 	@sh tools/run-demo.sh $(BUILD)/kofferix $(RUN_DIR) $(ARGS)
 
-# Installs under $(DESTDIR)$(PREFIX) through the CMake install rules; uninstall removes the same files.
+# Installs the release build, stripped, under $(DESTDIR)$(PREFIX) through the CMake install rules;
+# uninstall removes the same files, and the folders the install made once they are empty, without
+# building anything.
 PREFIX ?= /usr/local
-.PHONY: build-all
-build-all: configure
-	cmake --build $(BUILD) -j $(JOBS)
+$(REL_BUILD)/CMakeCache.txt: CMakePresets.json | deps
+	cmake --preset release && touch $@
 
-install: build-all
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+release: $(REL_BUILD)/CMakeCache.txt
+	cmake --build --preset release -j $(JOBS)
 
-uninstall: build-all
-	@sh tools/uninstall.sh $(BUILD) "$(PREFIX)" "$(DESTDIR)"
+install: release
+	@sh tools/install.sh $(REL_BUILD) "$(PREFIX)" "$(DESTDIR)"
 
-# A Debian package in $(BUILD), its dependencies found by dpkg-shlibdeps.
-package: build-all
-	cd $(BUILD) && cpack
+uninstall:
+	@sh tools/uninstall.sh $(REL_BUILD) "$(PREFIX)" "$(DESTDIR)"
 
-$(SAN_BUILD)/CMakeCache.txt: CMakePresets.json | deps
+# A Debian package of the release build in $(REL_BUILD), its dependencies found by dpkg-shlibdeps.
+package: release | deps-package
+	cd $(REL_BUILD) && cpack
+
+$(SAN_BUILD)/CMakeCache.txt: CMakePresets.json | deps-test
 	cmake --preset sanitize && touch $@
 
 sanitize: $(SAN_BUILD)/CMakeCache.txt
@@ -80,7 +95,7 @@ format:
 format-check:
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
-tidy: $(BUILD)/kofferix
+tidy: programs
 	git ls-files 'src/*.cpp' | xargs -P $(JOBS) -n 2 clang-tidy -p $(BUILD) --quiet --extra-arg=-Wno-unknown-warning-option
 
 clean:

@@ -1,11 +1,13 @@
-// The install rules, run as `make install` runs them, into a DESTDIR; and `make uninstall`'s script,
-// which must take every file away again.
+// The install rules, run as `make install` runs them (tools/install.sh), into a DESTDIR; and
+// `make uninstall`'s script, which must take every file away again, and every folder the install made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/shell_command.h"
 #include "support/temp_dir.h"
@@ -22,25 +24,29 @@ std::string contentOf(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(Install, PutsEachFileUnderThePrefixInTheDestdirAndUninstallTakesThemAway) {
+TEST(Install, PutsEachFileUnderThePrefixInTheDestdirAndUninstallTakesThemAndItsFoldersAway) {
     testing::TempDir root;
     const std::string prefix = "/opt/kofferix";
     const std::string destdir = shellQuote(root.path().string());
-    const auto installed = runCommand("DESTDIR=" + destdir + " " + shellQuote(KOFFERIX_CMAKE) +
-                                      " --install " + shellQuote(KOFFERIX_BUILD_DIR) + " --prefix " + prefix);
+    const fs::path source = KOFFERIX_SOURCE_DIR;
+    const fs::path top = root.path() / "opt/kofferix";
+    // A folder that was there before the install, with another program's manual in it.
+    fs::create_directories(top / "share/man/man1");
+    root.write("opt/kofferix/share/man/man1/other.1", ".TH OTHER 1\n");
+    const std::string script = shellQuote((source / "tools").string());
+    const auto installed = runCommand("sh " + script + "/install.sh " + shellQuote(KOFFERIX_BUILD_DIR) + " " +
+                                      prefix + " " + destdir);
     ASSERT_EQ(installed.status, 0) << installed.output;
 
-    const fs::path top = root.path() / "opt/kofferix";
-    const fs::path source = KOFFERIX_SOURCE_DIR;
     struct Expected {
         const char* installedAs;
         const char* sourceFile;  // the file it is a copy of
     };
     const Expected files[] = {
-        {"share/man/man1/kofferix.1", "docs/kofferix.1"},
         {"share/doc/kofferix/README.md", "README.md"},
         {"share/doc/kofferix/examples/KOFFERIX.DAT", "demo/KOFFERIX.DAT"},
         {"share/doc/kofferix/examples/tripcats.dat", "demo/tripcats.dat"},
+        {"share/man/man1/kofferix.1", "docs/kofferix.1"},
     };
     for (const Expected& file : files) {
         ASSERT_TRUE(fs::is_regular_file(top / file.installedAs)) << file.installedAs;
@@ -48,21 +54,30 @@ TEST(Install, PutsEachFileUnderThePrefixInTheDestdirAndUninstallTakesThemAway) {
     }
     const fs::path program = top / "bin/kofferix";
     ASSERT_TRUE(fs::is_regular_file(program));
+    EXPECT_TRUE(fs::is_regular_file(top / "libexec/kofferix/kofferix-print"));
+    EXPECT_FALSE(fs::exists(top / "bin/kofferix-print")) << "the helper is no command";
     const auto version = runCommand(shellQuote(program.string()) + " --version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "kofferix 1.0\n");
 
-    // A file of the owner's own beside the program stays.
+    // A file of the owner's own beside the program stays, and so does its folder.
     root.write("opt/kofferix/bin/other-program", "#!/bin/sh\n");
-    const auto removed = runCommand("sh " + shellQuote((source / "tools/uninstall.sh").string()) + " " +
-                                    shellQuote(KOFFERIX_BUILD_DIR) + " " + prefix + " " + destdir);
+    const auto removed = runCommand("sh " + script + "/uninstall.sh " + shellQuote(KOFFERIX_BUILD_DIR) + " " +
+                                    prefix + " " + destdir);
     ASSERT_EQ(removed.status, 0) << removed.output;
-    for (const auto& entry : fs::recursive_directory_iterator(root.path())) {
-        if (entry.is_directory()) continue;
-        EXPECT_EQ(entry.path(), top / "bin/other-program") << "left behind";
-    }
-    EXPECT_FALSE(fs::exists(top / "share/doc/kofferix"));
-    EXPECT_TRUE(fs::is_directory(top / "share/man/man1")) << "a folder shared with other programs went";
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::recursive_directory_iterator(root.path()))
+        left.push_back(fs::relative(entry.path(), root.path()));
+    std::sort(left.begin(), left.end());
+    const std::vector<fs::path> expected = {"opt",
+                                            "opt/kofferix",
+                                            "opt/kofferix/bin",
+                                            "opt/kofferix/bin/other-program",
+                                            "opt/kofferix/share",
+                                            "opt/kofferix/share/man",
+                                            "opt/kofferix/share/man/man1",
+                                            "opt/kofferix/share/man/man1/other.1"};
+    EXPECT_EQ(left, expected) << removed.output;
 }
 
 }  // namespace
