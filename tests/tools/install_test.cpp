@@ -24,6 +24,12 @@ std::string contentOf(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The gunzipped content of a compressed file.
+std::string gunzipped(const fs::path& path) {
+    const auto result = runCommand("gzip -dc " + shellQuote(path.string()));
+    return result.status == 0 ? result.output : "(gzip failed) " + result.output;
+}
+
 TEST(Install, PutsEachFileUnderThePrefixInTheDestdirAndUninstallTakesThemAndItsFoldersAway) {
     testing::TempDir root;
     const std::string prefix = "/opt/kofferix";
@@ -46,12 +52,17 @@ TEST(Install, PutsEachFileUnderThePrefixInTheDestdirAndUninstallTakesThemAndItsF
         {"share/doc/kofferix/README.md", "README.md"},
         {"share/doc/kofferix/examples/KOFFERIX.DAT", "demo/KOFFERIX.DAT"},
         {"share/doc/kofferix/examples/tripcats.dat", "demo/tripcats.dat"},
-        {"share/man/man1/kofferix.1", "docs/kofferix.1"},
+        {"share/bash-completion/completions/kofferix", "packaging/kofferix.bash-completion"},
     };
     for (const Expected& file : files) {
         ASSERT_TRUE(fs::is_regular_file(top / file.installedAs)) << file.installedAs;
         EXPECT_EQ(contentOf(top / file.installedAs), contentOf(source / file.sourceFile)) << file.installedAs;
     }
+    EXPECT_EQ(gunzipped(top / "share/man/man1/kofferix.1.gz"), contentOf(source / "docs/kofferix.1"));
+    const std::string copyright = contentOf(top / "share/doc/kofferix/copyright");
+    EXPECT_NE(copyright.find("License: Expat\n Permission is hereby granted"), std::string::npos)
+        << copyright;
+    EXPECT_FALSE(fs::exists(top / "share/doc/kofferix/changelog.Debian.gz")) << "the package's own file";
     const fs::path program = top / "bin/kofferix";
     ASSERT_TRUE(fs::is_regular_file(program));
     EXPECT_TRUE(fs::is_regular_file(top / "libexec/kofferix/kofferix-print"));

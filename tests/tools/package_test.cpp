@@ -1,5 +1,5 @@
-// The Debian package `make package` builds: its name, version and dependencies, its files, and the
-// program unpacked from it runs.
+// The Debian package `make package` builds: its name, version and dependencies, its files, what
+// lintian says of it, and the program unpacked from it runs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,7 +35,8 @@ TEST(Package, HoldsTheProgramItsManualAndSamplesAndNamesWhatItNeeds) {
     const fs::path& package = packages[0];
 
     EXPECT_EQ(controlField(package, "Package"), "kofferix\n");
-    EXPECT_EQ(controlField(package, "Version"), "1.0\n");
+    EXPECT_EQ(controlField(package, "Version"), "1.0-1\n");
+    EXPECT_EQ(controlField(package, "Recommends"), "fonts-dejavu-core\n");
     const std::string depends = controlField(package, "Depends");
     for (const char* library : {"libc6", "libtinfo"})
         EXPECT_NE(depends.find(library), std::string::npos) << "Depends: " << depends;
@@ -45,13 +46,23 @@ TEST(Package, HoldsTheProgramItsManualAndSamplesAndNamesWhatItNeeds) {
         runCommand("dpkg -x " + shellQuote(package.string()) + " " + shellQuote(root.string()));
     ASSERT_EQ(unpacked.status, 0) << unpacked.output;
     for (const char* file :
-         {"usr/bin/kofferix", "usr/libexec/kofferix/kofferix-print", "usr/share/man/man1/kofferix.1",
-          "usr/share/doc/kofferix/README.md", "usr/share/doc/kofferix/examples/KOFFERIX.DAT",
-          "usr/share/doc/kofferix/examples/tripcats.dat"})
+         {"usr/bin/kofferix", "usr/libexec/kofferix/kofferix-print", "usr/share/man/man1/kofferix.1.gz",
+          "usr/share/doc/kofferix/README.md", "usr/share/doc/kofferix/copyright",
+          "usr/share/doc/kofferix/changelog.Debian.gz", "usr/share/doc/kofferix/examples/KOFFERIX.DAT",
+          "usr/share/doc/kofferix/examples/tripcats.dat", "usr/share/bash-completion/completions/kofferix"})
         EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
     const auto version = runCommand(shellQuote((root / "usr/bin/kofferix").string()) + " --version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "kofferix 1.0\n");
+
+    // Every tag lintian knows, pedantic ones included, but those left on purpose:
+    // initial-upload-closes-no-bugs: a first upload to Debian closes the bug that asked for the
+    // package; this one is built from the source tree and uploaded nowhere, so there is none.
+    const auto checked = runCommand(
+        "lintian --pedantic --fail-on error,warning,info,pedantic "
+        "--suppress-tags initial-upload-closes-no-bugs " +
+        shellQuote(package.string()) + " 2>&1 | grep -v '^running with root privileges'");
+    EXPECT_EQ(checked.output, "") << "lintian";
 }
 
 }  // namespace
