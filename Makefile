@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The front door: `make run` starts the program on the demo data, `make test` runs every test.
 # Each build is a preset of CMakePresets.json (`cmake --preset dev`, ...), which also names its folder.
 BUILD       := build

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading and saving a full packing-data file, and a load that scans an endless device to its limit.
 #include <benchmark/benchmark.h>
 

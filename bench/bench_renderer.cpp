@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame renderer on the program's own screens: its set-up for a terminal type and the frames of
 // the start (the about box on a terminal whose contents are not known, alone and with the menu over
 // it), on

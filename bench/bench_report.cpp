@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Developing and printing the list of a full item table: 200 items in 20 categories, printed to a
 // file standing in for the printer, and as a PDF document (goal: under 50 ms for the whole report).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system calls of printing the list of 200 items (20 categories) to a pipe: a print command that
 // reads the report and discards it. A child process prints while this one counts every system call
 // it makes (as a tracer, like strace -c), the command's own calls aside. The goal is at most 300.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sorting a full item table and rewriting the packing-data file from it: 200 items entered in
 // reverse order, so that the sort meets its longest run, saved to a file in a directory of its own.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program on a real terminal: it runs on a pseudo-terminal of 80 columns (TERM=xterm-256color,
 // and side by side on xterm-256color, linux and screen-256color), in a directory of its own with the
 // printer going to a file, and is measured from outside. Counted are the bytes of each frame it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions between numbers and texts per second; the goal is at least five million a second on one
 // core for each direction.
 

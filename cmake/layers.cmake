@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # One static library per layer of src/. A layer's headers are reachable only through an include
 # folder of its own, which holds nothing but a link to that layer's directory: a library sees the
 # headers of its own layer and of the layers it links, so an include against the direction of the

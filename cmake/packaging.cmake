@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What is installed beside the programs, and the Debian package `make package` builds of it all.
 # `make install` installs the component "program"; the package adds the files only a Debian package
 # carries (component "debian").

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # One set of warnings for every target of the project; errors when KOFFERIX_WERROR is on.
 function(kofferix_warnings target)
     target_compile_options(${target} PRIVATE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes as a category file: read, written back with every value quoted, read again.
 #include <cstddef>
 #include <cstdint>

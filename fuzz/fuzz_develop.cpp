@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Develops the packing list from arbitrary tables and compares it with a plain restatement of the
 // development: the first category's heading, then every item in file order with a spacer, spacer,
 // heading, spacer block wherever the code changes from one item to the next.

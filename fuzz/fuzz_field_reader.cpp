@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the field reader: it must end, raise nothing but 62 and 14, never give a
 // value the rules forbid, and read back every record the writer lays out exactly as stored.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes as a packing-data file: read, written back as the program writes it, read again.
 #include <cstddef>
 #include <cstdint>

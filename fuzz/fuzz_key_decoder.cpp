@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the key decoder as a terminal sends them, with the key table of an
 // xterm-like entry: once as UTF-8 and once in a set of one byte per character. The byte 0xFE (no
 // byte of UTF-8) ends a burst of input. Every key the decoder gives must be one the program can take

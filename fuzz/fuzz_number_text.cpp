@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers and their texts. Any text reads as a finite number or fails with 6 or 13 only; the text of
 // any single-precision number reads back as that number to its seven significant digits, and so does
 // the text of whatever a text reads as, when it fits in single precision.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Loads arbitrary bytes as a data file the way the screens do, writes the table back as the program

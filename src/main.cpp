@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // KOFFERIX: builds the platform objects and the application, runs the screens, and gives the
 // terminal back on every way out.
 #include <cstdio>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Proves that the build refuses an include against the direction of the layers: in a scratch copy
 # of the tree it plants an include of a higher layer's header at the top of a lower layer's source
 # and builds only that layer's library, which must fail because the header is out of its reach.

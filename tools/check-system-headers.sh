@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails when code under src/ outside src/platform/ includes anything but the C++ standard library:
 # the operating system's headers (<unistd.h>, <sys/...>, curses, terminfo, ...) belong to the
 # platform layer alone, and to the print companion (src/print/), a program of its own that links

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Makes sure the packages a step of the Makefile needs are present. As root with apt-get it installs
 # the missing ones, with apt's own progress on the way; otherwise it prints the line that installs
 # them and fails.

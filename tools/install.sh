@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # `make install`: installs the build in BUILD under DESTDIR and PREFIX through the CMake install rules,
 # its programs stripped. The folders the install makes are noted in BUILD, so that `make uninstall`
 # takes them away again once they are empty, and only those.

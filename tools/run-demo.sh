@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # `make run`: starts the program on a copy of the sample data, so that the checkout stays as it was.
 # The copy of demo/ is made on first use; later runs go on with it, printer files and all. Both
 # printer ports lead to files in it unless KOFFERIX_LPT1 or KOFFERIX_LPT2 say otherwise.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets with clang and runs each for SECONDS (first argument or FUZZ_SECONDS,
 # default 60) on its corpus, fuzz/corpus/NAME for the target fuzz_NAME. Fails when any target meets
 # a crash, a leak, a timeout or runs out of memory; the input that did it is kept in

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # `make uninstall`: removes what `make install` put under DESTDIR and PREFIX, without building
 # anything. The install rules of BUILD are run into a scratch folder, so that the list of files is the
 # one the rules give now; the folders the install made (noted by tools/install.sh) go once empty.

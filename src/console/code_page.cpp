@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/code_page.h"
 
 #include <algorithm>

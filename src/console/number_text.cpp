@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers to texts and back, rounding to whole numbers and the "#" field format.
 // Kept as one file past the usual size: the exact decimal rounding is shared by every conversion
 // here, and its integer arithmetic reads best beside the conversions that rely on it.

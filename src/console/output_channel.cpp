@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/output_channel.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/screen_buffer.h"
 
 #include "console/code_page.h"

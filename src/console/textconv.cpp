@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The date and time texts and the operations on texts.
 
 #include "console/textconv.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "data/file_reading.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "data/read_audit.h"
 
 #include <string>

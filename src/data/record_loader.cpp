@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "data/record_loader.h"
 
 #include "console/failure.h"

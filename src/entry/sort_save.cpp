@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/sort_save.h"
 
 #include <algorithm>

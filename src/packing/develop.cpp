@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "packing/develop.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "packing/print_screen.h"
 
 #include <optional>

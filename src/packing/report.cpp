@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "packing/report.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The wide-character curses library, without its function-like macros: they would clash with C++

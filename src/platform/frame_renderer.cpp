@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame renderer: what the terminal shows, the cheapest way from there to the next frame.
 // Kept as one file past the usual size: the cursor moves, colour changes, erases and glyph runs are
 // weighed against each other in one pass over the cells, and read best side by side.

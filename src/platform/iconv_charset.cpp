@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/iconv_charset.h"
 
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/posix_editor_host.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file system on POSIX: names matched without regard to case, reading, appending, and the
 // replacement of a file through a temporary file, its backup and its lock.
 // Kept as one file past the usual size: the replacement's steps (temporary name, backup, rename, the

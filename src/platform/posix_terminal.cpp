@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal session: the terminal's modes and signals, the window's size, and the painter and
 // the input that paint the screen model and read its keys. The terminal's terminfo description gives
 // the sequences of the frames the renderer builds and of the keys the input reads.

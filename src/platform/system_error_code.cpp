@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/system_error_code.h"
 
 #include <cerrno>

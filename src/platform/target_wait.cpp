@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/target_wait.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terminfo_entry.h"
 
 #include <cstdint>

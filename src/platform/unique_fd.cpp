@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/unique_fd.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window_size.h"
 
 #include <sys/ioctl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/document_file.h"
 
 #include <fcntl.h>

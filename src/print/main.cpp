@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kofferix-print: makes a PDF document of a report and writes it to a file or sends it to the print
 // server. It reads the report's bytes (code page 437, as a printer gets them) on its standard input
 // and exits with the program's error code: 0 when the document reached its target, 68 when the

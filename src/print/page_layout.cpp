@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/page_layout.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/paper_size.h"
 
 #include <algorithm>

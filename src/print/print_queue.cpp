@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/print_queue.h"
 
 #include <cups/cups.h>

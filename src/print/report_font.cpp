@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/report_font.h"
 
 #include <cairo-ft.h>

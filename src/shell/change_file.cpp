@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/change_file.h"
 
 #include <string>

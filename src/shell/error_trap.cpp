@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/error_trap.h"
 
 #include <exception>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/usage_text.h"
 
 namespace kofferix {

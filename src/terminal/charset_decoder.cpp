@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/charset_decoder.h"
 
 namespace kofferix {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/textconv.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "data/categories.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "data/field_reader.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The packing-data file in each encoding and kind of line end people's tools write: read, printed,
 // and rewritten in the form it was found in, with the file it replaced kept as the backup.
 #include <gtest/gtest.h>

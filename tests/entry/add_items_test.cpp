@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "entry/add_items.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The add-items screen saves only over a file it read cleanly, that nobody changed meanwhile, and
 // that no other running KOFFERIX is adding to.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Joined texts longer than a text can be fail with 5, as any text operation does.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The replacement of a data file: the backup it keeps, the one temporary name per file, the rewrite
 // in place where the directory takes no new file, and what kills in the middle leave behind.
 #include <gtest/gtest.h>

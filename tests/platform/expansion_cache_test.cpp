@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's store of expanded sequences: the bytes are those of a fresh expansion every time.
 #include <gtest/gtest.h>
 

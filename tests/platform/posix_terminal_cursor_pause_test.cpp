@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real terminal on a pseudo-terminal: the cursor's colour during an entry, and the pause of a
 // window too small for the screen.
 #include <gtest/gtest.h>

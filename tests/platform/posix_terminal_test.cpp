@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real terminal, driven through a pseudo-terminal: each test runs the terminal in a child process
 // and plays the user's side from here.
 #include "platform/posix_terminal.h"

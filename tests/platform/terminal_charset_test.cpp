@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choice of the terminal's character set, on a pseudo-terminal: the locale, the override, and the
 // question to the terminal where the locale says nothing.
 #include "platform/terminal_charset.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a terminal emulator shows from the bytes the real terminal writes: the program's screens, from
 // a run on the headless terminal, are presented through the real terminal on a pseudo-terminal of
 // each type; the bytes are replayed into libvterm and every cell is compared with the model.

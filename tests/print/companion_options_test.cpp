@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The companion asked by hand: --help and --version answer on standard output and exit 0; any other
 // command line it was not started with by the program is a usage error, with the program's code 68.
 #include <gtest/gtest.h>

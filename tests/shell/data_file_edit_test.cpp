@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/data_file_edit.h"
 
 #include <gtest/gtest.h>

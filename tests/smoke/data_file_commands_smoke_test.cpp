@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --check and --edit as the installed program runs them: no terminal, exit statuses as documented.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

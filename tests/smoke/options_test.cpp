@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real program with options, with and without a terminal: the options answer on their own
 // and never open the terminal; every other command line is a command tail, whose first word the
 // change-file screen shows as the data file name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program on a pseudo-terminal against what it cannot control: a printer that takes no
 // bytes, a file-size limit. It ends when told to, gives the terminal back, and reports a write past
 // the limit as a full disk without leaving anything half written behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real program on a pseudo-terminal: the menu appears, keys work, "E" ends it with status 0
 // and the terminal modes are as they were.
 #include <gtest/gtest.h>

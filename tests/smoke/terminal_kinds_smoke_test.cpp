@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program on terminals of other kinds: character sets other than UTF-8, answers from the
 // terminal arriving as input, a window too small for the screen.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print_server.h"
 
 #include <cups/cups.h>

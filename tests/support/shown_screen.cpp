@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/shown_screen.h"
 
 #include <vterm.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/charset_glyphs.h"
 
 #include <gtest/gtest.h>

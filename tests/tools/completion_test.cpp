@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bash completion: the options as the first word, the data files (*.dat in any case) where a
 // data file is named, the second printer's 2 after it, nothing after an option that takes no word.
 #include <gtest/gtest.h>
@@ -22,8 +23,8 @@ std::string completionsOf(const fs::path& directory, const std::string& line) {
     const std::string body = "source " + shellQuote(script.string()) + " && COMP_WORDS=(" + line +
                              ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _kofferix && "
                              "printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort";
-    const auto result =
-        runCommand("cd " + shellQuote(directory.string()) + " && bash --norc --noprofile -c " + shellQuote(body));
+    const auto result = runCommand("cd " + shellQuote(directory.string()) +
+                                   " && bash --norc --noprofile -c " + shellQuote(body));
     EXPECT_EQ(result.status, 0) << line << ": " << result.output;
     return result.output;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dependency step, tools/ensure-deps.sh: the README's table of package sets is the script's own,
 // and what it does when packages are missing, as root and as anyone else.
 #include <gtest/gtest.h>

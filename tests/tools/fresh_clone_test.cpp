@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scratch clone of the checkout, used as a newcomer would: `make` builds the program and its print
 // companion and no test; `make run` runs it on a copy of the sample data, prints there (to a file
 // and to a PDF), says where the printed list went, and leaves `git status` clean; `make install`

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The install rules, run as `make install` runs them (tools/install.sh), into a DESTDIR; and
 // `make uninstall`'s script, which must take every file away again, and every folder the install made.
 #include <gtest/gtest.h>

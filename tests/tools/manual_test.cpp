@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The manual page: groff formats it without a warning, and it names the same settings as the README
 // and the options the program answers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Debian package `make package` builds: its name, version and dependencies, its files, what
 // lintian says of it, and the program unpacked from it runs.
 #include <gtest/gtest.h>

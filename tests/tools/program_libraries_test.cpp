@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program loads when it starts: each shared library is time before the first frame, so
 // only the C library and the terminfo library may be named; the C++ runtime is linked in.
 #include <gtest/gtest.h>
