@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The terminfo library itself, for tests that compare the terminal engine with it: its entries, the
+// parameterised strings of one, and its expansion. The library's header stays in this file's source.
+namespace kofferix::testing {
+
+// The names of every entry in the terminfo folders of the system, sorted.
+std::vector<std::string> installedTerminfoEntries();
+
+// An entry the library has loaded: the current one for the library's expansions while it lives, its
+// static variables starting at 0.
+class LibraryEntry {
+public:
+    // Loads `name`; `loaded()` says whether that worked.
+    explicit LibraryEntry(const std::string& name);
+    ~LibraryEntry();
+    LibraryEntry(const LibraryEntry&) = delete;
+    LibraryEntry& operator=(const LibraryEntry&) = delete;
+
+    bool loaded() const { return m_loaded; }
+
+    // The entry's string capabilities that take parameters (those with a %), as name and text.
+    struct String {
+        std::string name;
+        std::string text;
+    };
+    std::vector<String> parameterisedStrings() const;
+
+private:
+    bool m_loaded = false;
+};
+
+// The library's expansion of `format`: parameter i is `texts[i]` where bit i of `textMask` is set,
+// `numbers[i]` otherwise; empty when the library gives none.
+std::optional<std::string> libraryExpansion(const std::string& format, unsigned textMask,
+                                            const std::array<int, 9>& numbers,
+                                            const std::array<std::string, 9>& texts);
+
+}  // namespace kofferix::testing
