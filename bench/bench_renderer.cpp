@@ -13,13 +13,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/frame_renderer.h"
 #include "platform/iconv_charset.h"
-#include "platform/terminal_codes.h"
-#include "platform/terminfo_entry.h"
+#include "platform/terminfo_loader.h"
 #include "support/test_app.h"
 #include "terminal/color_map.h"
+#include "terminal/frame_renderer.h"
 #include "terminal/glyph_table.h"
+#include "terminal/terminal_codes.h"
 
 namespace kofferix {
 namespace {
@@ -41,7 +41,7 @@ std::optional<StartScreens> startScreens() {
     return StartScreens{frames[frames.size() - 2], frames.back()};
 }
 
-// The codes and colours of one terminal type, its description loaded for the renderer's expansions.
+// The codes, colours and glyphs of one terminal type, from its terminfo entry.
 struct TerminalType {
     TerminalCodes codes;
     ColorMode mode = ColorMode::none;
@@ -50,14 +50,14 @@ struct TerminalType {
 
 std::optional<TerminalType> terminalType(const char* term) {
     const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const bool loaded = loadTerminalDescription(term, nowhere);
+    const std::optional<TerminfoEntry> entry = loadTerminfoEntry(term, nowhere);
     ::close(nowhere);
-    if (!loaded) return std::nullopt;
+    if (!entry) return std::nullopt;
     TerminalType type;
-    type.codes = TerminalCodes::ofCurrentTerminal();
+    type.codes = TerminalCodes::from(*entry);
     type.mode =
         type.codes.foreground.empty() ? ColorMode::none : colorModeFor(type.codes.colors, type.codes.pairs);
-    type.glyphs = glyphTableFor("UTF-8", stringCapabilityOf("acsc"));
+    type.glyphs = glyphTableFor("UTF-8", entry->string("acsc"));
     return type;
 }
 
@@ -82,7 +82,6 @@ void rendererStart(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(bytes);
     state.SetLabel(term);
-    unloadTerminalDescription();
 }
 // Arguments: the terminal type, and whether the menu follows the about box.
 BENCHMARK(rendererStart)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
@@ -97,7 +96,6 @@ void rendererSetUp(benchmark::State& state) {
         FrameRenderer renderer(type->codes, type->glyphs, type->mode);
         benchmark::DoNotOptimize(renderer);
     }
-    unloadTerminalDescription();
 }
 BENCHMARK(rendererSetUp)->Unit(benchmark::kMicrosecond);
 

@@ -14,19 +14,20 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cursor_color.h"
-#include "platform/frame_renderer.h"
 #include "platform/iconv_charset.h"
 #include "platform/terminal_charset.h"
-#include "platform/terminal_codes.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_modes.h"
 #include "platform/terminal_painter.h"
 #include "platform/terminal_signals.h"
-#include "platform/terminfo_entry.h"
+#include "platform/terminfo_loader.h"
 #include "platform/window_size.h"
 #include "terminal/color_map.h"
+#include "terminal/cursor_color.h"
+#include "terminal/frame_renderer.h"
 #include "terminal/glyph_table.h"
+#include "terminal/terminal_codes.h"
+#include "terminal/terminfo_entry.h"
 
 namespace kofferix {
 namespace {
@@ -54,7 +55,6 @@ struct PosixTerminal::Impl {
     std::unique_ptr<TerminalSignals> signals;
     bool signalsWaiting = true;  // the signal pipe may hold something to take
     struct sigaction oldStop {};
-    bool descriptionLoaded = false;
     WindowSize window;
     std::unique_ptr<TerminalPainter> painter;
     std::unique_ptr<TerminalInput> input;
@@ -65,7 +65,6 @@ struct PosixTerminal::Impl {
 
     ~Impl() {
         if (painter != nullptr && !hungUp) painter->finish();
-        if (descriptionLoaded) unloadTerminalDescription();
         if (modesTaken) tcsetattr(inputFd, TCSANOW, &saved);
         if (signals != nullptr) sigaction(SIGTSTP, &oldStop, nullptr);
     }
@@ -152,25 +151,24 @@ PosixTerminal::Opened PosixTerminal::open() {
     if (!choice.error.empty()) return {nullptr, choice.error};
     const TerminalCharset charset = std::move(choice.charset);
 
-    if (!loadTerminalDescription(term, impl->outputFd))
-        return {nullptr, std::string("kofferix: unknown terminal type \"") + term + "\""};
-    impl->descriptionLoaded = true;
-    TerminalCodes codes = TerminalCodes::ofCurrentTerminal();
+    const std::optional<TerminfoEntry> entry = loadTerminfoEntry(term, impl->outputFd);
+    if (!entry) return {nullptr, std::string("kofferix: unknown terminal type \"") + term + "\""};
+    TerminalCodes codes = TerminalCodes::from(*entry);
     if (codes.cursorAddress.empty()) {
         // Without cursor addressing every frame would land wherever the last one ended.
         return {nullptr, std::string("kofferix: the terminal type \"") + term + "\" cannot place the cursor"};
     }
     // The glyphs in the terminal's set; its line-drawing characters only where it can switch to them.
     GlyphTable glyphs =
-        glyphTableFor(charset.name, stringCapabilityOf("smacs").empty() ? "" : stringCapabilityOf("acsc"));
+        glyphTableFor(charset.name, entry->string("smacs").empty() ? "" : entry->string("acsc"));
 
     // The size the description gives, until the terminal tells its own.
-    impl->window = {numberCapabilityOf("lines"), numberCapabilityOf("cols")};
+    impl->window = {entry->number("lines").value_or(0), entry->number("cols").value_or(0)};
     impl->window.takeFrom(impl->outputFd);
 
     const ColorMode colorMode =
         codes.foreground.empty() ? ColorMode::none : colorModeFor(codes.colors, codes.pairs);
-    CursorColor cursorColor(stringCapabilityOf("Cs"), stringCapabilityOf("Cr"));
+    CursorColor cursorColor(entry->string("Cs"), entry->string("Cr"));
     std::string crashReset =
         codes.resetAttributes + codes.showCursor + codes.exitFullScreen + cursorColor.reset();
     if (!codes.setCursorStyle.empty())
@@ -183,7 +181,12 @@ PosixTerminal::Opened PosixTerminal::open() {
         std::move(bell), std::move(cursorColor), colorMode);
     // The full-screen set-up goes out with the first frame, in the same write.
     impl->painter->start();
-    impl->input = std::make_unique<TerminalInput>(impl->inputFd, charset, std::move(typedAhead));
+    // The key table is built from the entry's key capabilities before the first key is read.
+    std::vector<Capability> keys;
+    for (TerminfoEntry::String& key : entry->keyCapabilities())
+        keys.push_back({std::move(key.name), std::move(key.value)});
+    impl->input = std::make_unique<TerminalInput>(impl->inputFd, charset, std::move(typedAhead),
+                                                  std::move(keys), entry->predefinedKeyCount());
 
     return {std::unique_ptr<PosixTerminal>(new PosixTerminal(std::move(impl))), {}};
 }

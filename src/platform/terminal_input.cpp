@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/iconv_charset.h"
-#include "platform/terminfo_entry.h"
 #include "terminal/terminfo_keys.h"
 
 namespace kofferix {
@@ -21,8 +20,13 @@ constexpr std::size_t kReadSize = 256;
 
 }  // namespace
 
-TerminalInput::TerminalInput(int inputFd, TerminalCharset charset, std::string typedAhead)
-    : m_inputFd(inputFd), m_charset(std::move(charset)), m_typedAhead(std::move(typedAhead)) {}
+TerminalInput::TerminalInput(int inputFd, TerminalCharset charset, std::string typedAhead,
+                             std::vector<Capability> keyCapabilities, std::size_t predefinedKeys)
+    : m_inputFd(inputFd),
+      m_charset(std::move(charset)),
+      m_typedAhead(std::move(typedAhead)),
+      m_keyCapabilities(std::move(keyCapabilities)),
+      m_predefinedKeys(predefinedKeys) {}
 
 void TerminalInput::clear() {
     m_typedAhead.clear();
@@ -60,10 +64,8 @@ bool TerminalInput::readTerminal(int waitMs, const Delivered& delivered) {
 void TerminalInput::prepareKeys() {
     if (m_keysPrepared) return;
     m_keysPrepared = true;
-    std::size_t predefinedCount = 0;
-    const std::vector<Capability> capabilities = keyCapabilities(predefinedCount);
     // UTF-8 characters for a UTF-8 terminal; any other set the decoder reads as that set says.
-    m_decoder = InputDecoder(terminalKeys(capabilities, predefinedCount),
+    m_decoder = InputDecoder(terminalKeys(m_keyCapabilities, m_predefinedKeys),
                              m_charset.utf8 ? nullptr : keyCharsetFor(m_charset.name));
 }
 

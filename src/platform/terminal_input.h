@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "console/key.h"
 #include "platform/terminal_charset.h"
 #include "terminal/input_decoder.h"
+#include "terminal/terminfo_keys.h"
 
 // The keyboard side of the terminal session: the bytes read from the terminal, handed to the key
 // decoder with the terminal's key table, and the keys decoded and not yet taken.
@@ -16,7 +19,10 @@ namespace kofferix {
 class TerminalInput {
 public:
     // Reads `inputFd`, whose keys come in `charset`; `typedAhead` are bytes read before, decoded first.
-    TerminalInput(int inputFd, TerminalCharset charset, std::string typedAhead);
+    // `keyCapabilities` are the key capabilities of the terminal's entry, the first `predefinedKeys`
+    // of them predefined.
+    TerminalInput(int inputFd, TerminalCharset charset, std::string typedAhead,
+                  std::vector<Capability> keyCapabilities, std::size_t predefinedKeys);
 
     // Called after each batch of decoded input with whether the batch held input no key has; the
     // session rings the bell for it and drops keys it cannot act on.
@@ -46,6 +52,8 @@ private:
     int m_inputFd;
     TerminalCharset m_charset;
     std::string m_typedAhead;
+    std::vector<Capability> m_keyCapabilities;
+    std::size_t m_predefinedKeys;
     bool m_keysPrepared = false;
     InputDecoder m_decoder;
     std::deque<Key> m_keys;

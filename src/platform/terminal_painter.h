@@ -6,10 +6,10 @@
 #include <string>
 
 #include "console/screen_buffer.h"
-#include "platform/cursor_color.h"
-#include "platform/frame_renderer.h"
 #include "platform/window_size.h"
 #include "terminal/color_map.h"
+#include "terminal/cursor_color.h"
+#include "terminal/frame_renderer.h"
 
 // The screen side of the terminal session: the last model shown, the frames built from it by the
 // renderer, the cursor's colour, the bell, and the notice of a window too small for the screen.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <utility>
 
 // The terminfo library's header names every capability with a macro: it comes last.
 #include <term.h>
@@ -37,23 +38,44 @@ LibraryEntry::~LibraryEntry() {
     if (m_loaded && cur_term != nullptr) del_curterm(cur_term);
 }
 
+namespace {
+
+bool isString(const char* text) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return text != nullptr && text != reinterpret_cast<const char*>(static_cast<std::intptr_t>(-1));
+}
+
+}  // namespace
+
 std::vector<LibraryEntry::String> LibraryEntry::parameterisedStrings() const {
     std::vector<String> strings;
-    if (!m_loaded || cur_term == nullptr) return strings;
-    const TERMTYPE& type = cur_term->type;
-    const std::size_t predefined = type.num_Strings - type.ext_Strings;
-    for (std::size_t i = 0; i < type.num_Strings; ++i) {
-        const char* text = type.Strings[i];
-        // NOLINTNEXTLINE(performance-no-int-to-ptr)
-        if (text == nullptr || text == reinterpret_cast<const char*>(static_cast<std::intptr_t>(-1)))
-            continue;
-        if (std::string_view(text).find('%') == std::string_view::npos) continue;
-        const char* name = i < predefined
-                               ? strnames[i]
-                               : type.ext_Names[type.ext_Booleans + type.ext_Numbers + (i - predefined)];
-        strings.push_back({name, text});
-    }
+    for (String& string : capabilities().strings)
+        if (string.text.find('%') != std::string::npos) strings.push_back(std::move(string));
     return strings;
+}
+
+LibraryEntry::Capabilities LibraryEntry::capabilities() const {
+    Capabilities all;
+    if (!m_loaded || cur_term == nullptr) return all;
+    // The names of the extended capabilities are in one table: the flags', the numbers', the strings'.
+    const TERMTYPE& type = cur_term->type;
+    const std::size_t flags = type.num_Booleans - type.ext_Booleans;
+    for (std::size_t i = 0; i < type.num_Booleans; ++i) {
+        const char* name = i < flags ? boolnames[i] : type.ext_Names[i - flags];
+        if (tigetflag(name) > 0) all.flags.emplace_back(name);
+    }
+    const std::size_t numbers = type.num_Numbers - type.ext_Numbers;
+    for (std::size_t i = 0; i < type.num_Numbers; ++i) {
+        const char* name = i < numbers ? numnames[i] : type.ext_Names[type.ext_Booleans + (i - numbers)];
+        if (const int value = tigetnum(name); value >= 0) all.numbers.emplace_back(name, value);
+    }
+    const std::size_t strings = type.num_Strings - type.ext_Strings;
+    for (std::size_t i = 0; i < type.num_Strings; ++i) {
+        const char* name =
+            i < strings ? strnames[i] : type.ext_Names[type.ext_Booleans + type.ext_Numbers + (i - strings)];
+        if (const char* text = tigetstr(name); isString(text)) all.strings.push_back({name, text});
+    }
+    return all;
 }
 
 std::optional<std::string> libraryExpansion(const std::string& format, unsigned textMask,

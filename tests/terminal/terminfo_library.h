@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The terminfo library itself, for tests that compare the terminal engine with it: its entries, the
@@ -31,6 +32,14 @@ public:
         std::string text;
     };
     std::vector<String> parameterisedStrings() const;
+
+    // Every capability the entry has, as the library's look-ups by name give them.
+    struct Capabilities {
+        std::vector<String> strings;  // in the entry's order
+        std::vector<std::pair<std::string, int>> numbers;
+        std::vector<std::string> flags;
+    };
+    Capabilities capabilities() const;
 
 private:
     bool m_loaded = false;

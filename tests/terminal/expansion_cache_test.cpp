@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/terminal_codes.h"
+#include "terminal/terminal_codes.h"
 
 namespace kofferix {
 namespace {

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "console/screen_buffer.h"
-#include "platform/terminal_codes.h"
 #include "terminal/color_map.h"
 #include "terminal/glyph_table.h"
+#include "terminal/terminal_codes.h"
 
 namespace kofferix {
 

@@ -2,7 +2,7 @@
 // The frame renderer: what the terminal shows, the cheapest way from there to the next frame.
 // Kept as one file past the usual size: the cursor moves, colour changes, erases and glyph runs are
 // weighed against each other in one pass over the cells, and read best side by side.
-#include "platform/frame_renderer.h"
+#include "terminal/frame_renderer.h"
 
 #include <algorithm>
 #include <utility>
@@ -622,8 +622,9 @@ void FrameRenderer::render(const ScreenBuffer& screen, const CursorState& cursor
         if (!m_codes.setCursorStyle.empty()) {
             setVisibility(1, out);
             if (cursor.shape != m_shapeSent)
-                out += expand(m_codes.setCursorStyle,
-                              cursor.shape == CursorShape::halfBlock ? kBlockStyle : kUnderlineStyle);
+                out +=
+                    m_expansions.once(m_codes.setCursorStyle,
+                                      cursor.shape == CursorShape::halfBlock ? kBlockStyle : kUnderlineStyle);
             m_shapeSent = cursor.shape;
         } else {
             setVisibility(cursor.shape == CursorShape::halfBlock ? 2 : 1, out);
@@ -651,8 +652,8 @@ void FrameRenderer::finish(std::string& out) {
                        pen.background == kDefaultColor && !pen.bold && !pen.blink && !pen.reverse;
     if (!plain) out += m_codes.resetAttributes;
     if (m_shapeSent != CursorShape::hidden) {
-        out +=
-            m_codes.resetCursorStyle.empty() ? expand(m_codes.setCursorStyle, 0) : m_codes.resetCursorStyle;
+        out += m_codes.resetCursorStyle.empty() ? m_expansions.once(m_codes.setCursorStyle, 0)
+                                                : m_codes.resetCursorStyle;
     }
     if (m_visibility != 1) out += m_codes.showCursor;
     if (m_codes.exitFullScreen.empty() && m_shownValid) {

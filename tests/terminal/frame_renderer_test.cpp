@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The frame renderer on its own: what it writes for a change, on a plain ANSI terminal described
 // here, with the glyphs of an ASCII terminal (where many code page 437 bytes share a look-alike).
-#include "platform/frame_renderer.h"
+#include "terminal/frame_renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "terminal/terminfo_entry.h"
+#include "terminal/terminfo_expansion.h"
+
 namespace kofferix {
 
 // The control sequences of one terminal type, as its terminfo entry gives them; empty where the
@@ -49,25 +52,31 @@ struct TerminalCodes {
     int colors = 0;                 // colors
     int pairs = 0;                  // pairs
 
-    // The sequences of the terminal type the terminfo library has set up (setupterm or newterm).
-    static TerminalCodes ofCurrentTerminal();
+    // The sequences of the terminal type whose terminfo entry is `entry`.
+    static TerminalCodes from(const TerminfoEntry& entry);
 };
 
-// `code` with its parameters filled in (terminfo's parameter language); empty when `code` is.
+// `code` with its parameters filled in (terminfo's parameter language), its static variables starting
+// at 0; empty when `code` is.
 std::string expand(const std::string& code, int first, int second = 0);
 
 // The expansions of the sequences of one TerminalCodes, each made once for each set of parameters:
 // the renderer weighs several cursor moves and colour changes for every cell it draws. A sequence
-// that keeps terminfo variables from one expansion to the next is expanded every time. The entries
-// name their sequences by address, so a copy starts empty.
+// that keeps terminfo's static variables from one expansion to the next is expanded every time; the
+// variables are the cache's own, shared by all its sequences. The entries name their sequences by
+// address, so a copy starts with no entries (and the variables as they are).
 class ExpansionCache {
 public:
     ExpansionCache() = default;
-    ExpansionCache(const ExpansionCache& /*other*/) {}
+    ExpansionCache(const ExpansionCache& other) : m_variables(other.m_variables) {}
     ExpansionCache& operator=(const ExpansionCache& other);
     ~ExpansionCache() = default;
 
+    // The bytes of `code` with these parameters, expanded the first time they are asked for.
     const std::string& of(const std::string& code, int first, int second = 0);
+
+    // The bytes of `code` with these parameters, expanded now and not kept (for a sequence seldom sent).
+    std::string once(const std::string& code, int first, int second = 0);
 
 private:
     struct Key {
@@ -86,6 +95,7 @@ private:
     // Whether `code` always gives the same bytes for the same parameters.
     bool isFixed(const std::string& code);
 
+    TerminfoVariables m_variables;
     std::unordered_map<Key, Entry, KeyHash> m_entries;
     std::vector<std::pair<const std::string*, bool>> m_fixedCodes;
 };

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "platform/cursor_color.h"
+#include "terminal/cursor_color.h"
 
 #include <array>
+#include <string_view>
 #include <utility>
-
-#include "platform/curses_api.h"
 
 namespace kofferix {
 namespace {
@@ -26,8 +25,7 @@ CursorColor::CursorColor(std::string setFormat, std::string reset)
 std::string CursorColor::set(int paletteIndex) const {
     if (!available()) return {};
     const std::string spec = colorSpecOf(paletteIndex);
-    const char* bytes = tiparm(m_setFormat.c_str(), spec.c_str());
-    return bytes == nullptr ? std::string() : std::string(bytes);
+    return expandTerminfo(m_setFormat, {std::string_view(spec)}, m_variables);
 }
 
 std::string colorSpecOf(int paletteIndex) {

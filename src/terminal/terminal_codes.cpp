@@ -1,50 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "platform/terminal_codes.h"
+#include "terminal/terminal_codes.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <functional>
 
-#include "platform/curses_api.h"
-
 namespace kofferix {
-namespace {
 
-// `code` without its padding ("$<5>", "$<2*/>"): delays for terminals at low line speeds, which the
-// terminals of today ignore, and which no write may carry as text.
-std::string withoutPadding(std::string code) {
-    for (std::size_t start = code.find("$<"); start != std::string::npos; start = code.find("$<", start)) {
-        const std::size_t end = code.find('>', start);
-        if (end == std::string::npos) break;
-        const bool delay = code.find_first_not_of("0123456789.*/", start + 2) == end;
-        if (delay)
-            code.erase(start, end - start + 1);
-        else
-            start += 2;
-    }
-    return code;
-}
-
-std::string stringCapability(const char* name) {
-    const char* value = tigetstr(name);
-    // The library marks a capability that is not a string with the address -1.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    const auto* notAString = reinterpret_cast<const char*>(static_cast<std::intptr_t>(-1));
-    if (value == nullptr || value == notAString) return {};
-    return withoutPadding(value);
-}
-
-bool flagCapability(const char* name) {
-    return tigetflag(name) > 0;
-}
-
-int numberCapability(const char* name) {
-    const int value = tigetnum(name);
-    return value > 0 ? value : 0;
-}
-
-}  // namespace
-
-TerminalCodes TerminalCodes::ofCurrentTerminal() {
+TerminalCodes TerminalCodes::from(const TerminfoEntry& entry) {
     struct Named {
         const char* name;
         std::string TerminalCodes::*code;
@@ -71,23 +33,24 @@ TerminalCodes TerminalCodes::ofCurrentTerminal() {
     // clang-format on
     TerminalCodes codes;
     for (const Named& named : kStrings)
-        codes.*named.code = stringCapability(named.name);
-    codes.backColorErase = flagCapability("bce");
-    codes.autoMargins = flagCapability("am");
-    codes.newlineGlitch = flagCapability("xenl");
-    codes.colors = numberCapability("colors");
-    codes.pairs = numberCapability("pairs");
+        codes.*named.code = entry.string(named.name);
+    codes.backColorErase = entry.flag("bce");
+    codes.autoMargins = entry.flag("am");
+    codes.newlineGlitch = entry.flag("xenl");
+    codes.colors = std::max(entry.number("colors").value_or(0), 0);
+    codes.pairs = std::max(entry.number("pairs").value_or(0), 0);
     return codes;
 }
 
 std::string expand(const std::string& code, int first, int second) {
     if (code.empty()) return {};
-    const char* result = tiparm(code.c_str(), first, second);
-    return result == nullptr ? std::string() : withoutPadding(result);
+    TerminfoVariables variables;
+    return expandTerminfo(code, {first, second}, variables);
 }
 
 ExpansionCache& ExpansionCache::operator=(const ExpansionCache& other) {
     if (this != &other) {
+        m_variables = other.m_variables;
         m_entries.clear();
         m_fixedCodes.clear();
     }
@@ -99,19 +62,23 @@ const std::string& ExpansionCache::of(const std::string& code, int first, int se
     Entry& expansion = entry->second;
     if (added) {
         expansion.fixed = isFixed(code);
-        expansion.bytes = expand(code, first, second);
+        expansion.bytes = once(code, first, second);
     } else if (!expansion.fixed) {
-        expansion.bytes = expand(code, first, second);
+        expansion.bytes = once(code, first, second);
     }
     return expansion.bytes;
+}
+
+std::string ExpansionCache::once(const std::string& code, int first, int second) {
+    if (code.empty()) return {};
+    return expandTerminfo(code, {first, second}, m_variables);
 }
 
 bool ExpansionCache::isFixed(const std::string& code) {
     for (const auto& [known, fixed] : m_fixedCodes)
         if (known == &code) return fixed;
-    // %P sets and %g reads a variable that outlives the expansion, so the same parameters may give
-    // other bytes next time.
-    const bool fixed = code.find("%P") == std::string::npos && code.find("%g") == std::string::npos;
+    // A static variable outlives the expansion, so the same parameters may give other bytes next time.
+    const bool fixed = !usesStaticVariables(code);
     m_fixedCodes.emplace_back(&code, fixed);
     return fixed;
 }

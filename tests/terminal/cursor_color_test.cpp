@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/cursor_color.h"
+#include "terminal/cursor_color.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "terminal/terminfo_expansion.h"
+
 // The cursor's colour, for terminals whose description has the extended capabilities Cs (set the
 // cursor colour: a format that takes an X11 colour name as its string parameter) and Cr
 // (give the cursor the terminal's own colour back). Without both nothing is ever sent.
@@ -28,6 +30,8 @@ public:
 private:
     std::string m_setFormat;
     std::string m_reset;
+    // Terminfo's static variables of the set format's expansions, kept from one to the next.
+    mutable TerminfoVariables m_variables;
 };
 
 // The X11 colour name ("#aaaaaa") of palette colour `paletteIndex` (0-15) in the standard
