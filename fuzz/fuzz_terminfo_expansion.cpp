@@ -3,9 +3,9 @@
 // and with the terminfo library's, and stops at the first difference in their bytes. The strings are
 // made of whole pieces of the parameter language, chosen by the input's bytes, so that the library
 // itself stays safe: a text is popped only right after its parameter is pushed, and a division or
-// remainder is only by a constant (the library overruns its stack on a text popped from an empty one,
-// and traps on the smallest number divided by -1). The static variables live on from one input to the
-// next on both sides.
+// remainder is only by a constant, pushed after a pop so that a full stack cannot lose it (the library
+// overruns its stack on a text popped from an empty one, and traps on the smallest number divided by
+// -1). The static variables live on from one input to the next on both sides.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,18 +24,18 @@ namespace {
 // clang-format off
 constexpr std::array<std::string_view, 96> kPieces = {
     "%p1", "%p2", "%p3", "%p4", "%p5", "%p6", "%p7", "%p8",                        // 0x00-0x07
-    "%p9", "%p0", "%d", "%c", "%x", "%X", "%o", "%02d",                             // 0x08-0x0F
-    "%:-3d", "%#x", "%3.2d", "%.0d", "% d", "%#o", "%1.2.3d", "%10001d",            // 0x10-0x17
-    "%i", "%+", "%-", "%*", "%{7}%/", "%{7}%m", "%{0}%/", "%{0}%m",                 // 0x18-0x1F
-    "%&", "%|", "%^", "%=", "%<", "%>", "%A", "%O",                                 // 0x20-0x27
-    "%!", "%~", "%?", "%t", "%e", "%;", "%{12}", "%{0}",                            // 0x28-0x2F
-    "%{4294967297}", "%'a'", "%'e'", "%'\x01'", "%PA", "%PZ", "%Pa", "%Pz",         // 0x30-0x37
-    "%gA", "%gZ", "%ga", "%gz", "%%", "%[", "%:+", "%?%gA%t%PB%;",                  // 0x38-0x3F
-    "%p1%s", "%p2%s", "%p3%s", "%p1%:-10s", "%p2%.2s", "%p1%l", "%p2%l", "%p9%s",   // 0x40-0x47
-    "\033[", ";", "m", "H", "0", "1", "9", "\x80",                                  // 0x48-0x4F
-    "%p3%l", "%gB", "%Pq", "%gq", "%P1", "%g1", "%PB", "%{3}",                      // 0x50-0x57
-    "%?%p1%t;1%;", "%?%p1%{8}%<%t3%e%p1%{16}%<%t9%e38;5;%;%p1%d", "%p1%{256}%c",    // 0x58-0x5A
-    "%p2%{128}%+%c", "%i%p1%d;%p2%dH", "%d;%dH", "%p1%p2%p3", "%d%d%d",             // 0x5B-0x5F
+    "%p9", "%p0", "%d", "%c", "%x", "%X", "%o", "%02d",                            // 0x08-0x0F
+    "%:-3d", "%#x", "%3.2d", "%.0d", "% d", "%#o", "%1.2.3d", "%10001d",           // 0x10-0x17
+    "%i", "%+", "%-", "%*", "%Pz%{7}%/", "%Pz%{7}%m", "%Pz%{0}%/", "%Pz%{0}%m",    // 0x18-0x1F
+    "%&", "%|", "%^", "%=", "%<", "%>", "%A", "%O",                                // 0x20-0x27
+    "%!", "%~", "%?", "%t", "%e", "%;", "%{12}", "%{0}",                           // 0x28-0x2F
+    "%{4294967297}", "%'a'", "%'e'", "%'\x01'", "%PA", "%PZ", "%Pa", "%Pz",        // 0x30-0x37
+    "%gA", "%gZ", "%ga", "%gz", "%%", "%[", "%:+", "%?%gA%t%PB%;",                 // 0x38-0x3F
+    "%p1%s", "%p2%s", "%p3%s", "%p1%:-10s", "%p2%.2s", "%p1%l", "%p2%l", "%p9%s",  // 0x40-0x47
+    "\033[", ";", "m", "H", "0", "1", "9", "\x80",                                 // 0x48-0x4F
+    "%p3%l", "%gB", "%Pq", "%gq", "%P1", "%g1", "%PB", "%{3}",                     // 0x50-0x57
+    "%?%p1%t;1%;", "%?%p1%{8}%<%t3%e%p1%{16}%<%t9%e38;5;%;%p1%d", "%p1%{256}%c",   // 0x58-0x5A
+    "%p2%{128}%+%c", "%i%p1%d;%p2%dH", "%d;%dH", "%p1%p2%p3", "%d%d%d",            // 0x5B-0x5F
 };
 // clang-format on
 

@@ -41,15 +41,39 @@ private:
     std::string_view m_text;
 };
 
-// Reads the printf part of a % sequence from `at` (just after the %): "[[:]flags][width[.precision]]";
-// returns where the conversion character is, and sets `spec` to the printf format of the sequence
-// ("%", the flags, width and precision, and a conversion among c d o x X s).
-std::size_t readSpec(const Format& format, std::size_t at, std::string& spec) {
-    spec.assign(1, '%');
+// Where the printf part of a % sequence ("[[:]flags][width[.precision]]") lies in the format: from
+// `begin` (just after the %) to the conversion character at `conversion`; with `error` (a second
+// dot, a width past the limit) its flags are dropped.
+struct Spec {
+    std::size_t begin = 0;
+    std::size_t conversion = 0;
+    bool error = false;
+
+    // Whether there is nothing between the % and the conversion.
+    bool plain() const { return begin == conversion || error; }
+
+    // The printf format of the sequence: "%", the flags, width and precision, the conversion.
+    std::string printfFormat(const Format& format) const {
+        std::string text(1, '%');
+        if (!error)
+            for (std::size_t at = begin; at < conversion; ++at)
+                if (format[at] != ':') text += format[at];
+        if (format[conversion] != '\0') text += format[conversion];
+        return text;
+    }
+};
+
+// Reads the printf part of a % sequence from `at`, just after the %.
+Spec readSpec(const Format& format, std::size_t at) {
+    Spec spec;
+    spec.begin = at;
+    spec.conversion = at;
+    // Most sequences have none: %d, %p1, %{8}, %+.
+    const char first = format[at];
+    if (!isDigit(first) && first != '.' && first != '#' && first != ' ' && first != ':') return spec;
     bool done = false;
     bool allowMinus = false;  // after ':' a '-' is a flag, not the subtraction
     bool dot = false;
-    bool error = false;
     int value = 0;
     while (format[at] != '\0' && !done) {
         const char c = format[at];
@@ -60,19 +84,16 @@ std::size_t readSpec(const Format& format, std::size_t at, std::string& spec) {
             case 'x':
             case 'X':
             case 's':
-                spec += c;
                 done = true;
                 break;
             case '.':
-                spec += c;
                 ++at;
-                error = error || dot;
+                spec.error = spec.error || dot;
                 dot = true;
                 value = 0;
                 break;
             case '#':
             case ' ':
-                spec += c;
                 ++at;
                 break;
             case ':':
@@ -80,29 +101,23 @@ std::size_t readSpec(const Format& format, std::size_t at, std::string& spec) {
                 allowMinus = true;
                 break;
             case '-':
-                if (allowMinus) {
-                    spec += c;
+                if (allowMinus)
                     ++at;
-                } else {
+                else
                     done = true;
-                }
                 break;
             default:
                 if (isDigit(c)) {
                     if (value <= kWidthLimit) value = value * 10 + (c - '0');
-                    error = error || value > kWidthLimit;
-                    spec += c;
+                    spec.error = spec.error || value > kWidthLimit;
                     ++at;
                 } else {
                     done = true;
                 }
         }
     }
-    if (error) {
-        spec.assign(1, '%');
-        if (format[at] != '\0') spec += format[at];
-    }
-    return at;
+    spec.conversion = at;
+    return spec;
 }
 
 // Which parameters `format` takes as texts, and the counts the termcap fallback needs: the highest
@@ -114,7 +129,7 @@ struct Analysis {
     int pops = 0;
 };
 
-Analysis analyse(const Format& format, std::string& spec) {
+Analysis analyse(const Format& format) {
     Analysis result;
     int lastPushed = -1;
     int level = -1;
@@ -124,7 +139,7 @@ Analysis analyse(const Format& format, std::string& spec) {
     std::size_t at = 0;
     while (at < format.size()) {
         if (format[at] == '%') {
-            at = readSpec(format, at + 1, spec);
+            at = readSpec(format, at + 1).conversion;
             switch (format[at]) {
                 case 'd':
                 case 'o':
@@ -212,7 +227,7 @@ public:
     Expansion(const Format& format, TerminfoVariables& variables) : m_format(format), m_statics(variables) {}
 
     std::string run(std::span<const TerminfoParameter> given) {
-        const Analysis analysis = analyse(m_format, m_spec);
+        const Analysis analysis = analyse(m_format);
         takeParameters(analysis, given);
         // A string that pushes no parameter has them on the stack already, the first on top.
         const bool termcapStyle = analysis.highestPushed == 0;
@@ -225,8 +240,8 @@ public:
             if (m_format[at] != '%') {
                 m_out += m_format[at];
             } else {
-                at = readSpec(m_format, at + 1, m_spec);
-                at = step(at, termcapStyle, incremented);
+                m_spec = readSpec(m_format, at + 1);
+                at = step(m_spec.conversion, termcapStyle, incremented);
             }
             if (m_format[at] == '\0') break;
             ++at;
@@ -285,7 +300,7 @@ private:
     }
 
     void appendNumber(int number) {
-        if (m_spec == "%d") {
+        if (m_spec.plain() && m_format[m_spec.conversion] == 'd') {
             char digits[16];
             const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
             m_out.append(digits, end);
@@ -294,22 +309,23 @@ private:
         appendPrintf(number);
     }
     void appendText(std::string_view text) {
-        if (m_spec == "%s") {
+        if (m_spec.plain()) {
             m_out += text;
             return;
         }
         const std::string terminated(text.substr(0, text.find('\0')));
         appendPrintf(terminated.c_str());
     }
-    // The spec holds only flags, digits, a dot and one conversion, built by readSpec: printf reads
-    // exactly the one argument given.
+    // The format holds only flags, digits, a dot and one conversion, as readSpec found them: printf
+    // reads exactly the one argument given.
     template <typename Argument>
     void appendPrintf(Argument argument) {
-        const int length = std::snprintf(nullptr, 0, m_spec.c_str(), argument);
+        const std::string format = m_spec.printfFormat(m_format);
+        const int length = std::snprintf(nullptr, 0, format.c_str(), argument);
         if (length <= 0) return;
         const std::size_t start = m_out.size();
         m_out.resize(start + static_cast<std::size_t>(length) + 1);
-        std::snprintf(m_out.data() + start, static_cast<std::size_t>(length) + 1, m_spec.c_str(), argument);
+        std::snprintf(m_out.data() + start, static_cast<std::size_t>(length) + 1, format.c_str(), argument);
         m_out.resize(start + static_cast<std::size_t>(length));
     }
 
@@ -496,7 +512,7 @@ private:
     std::array<std::string_view, kParameterCount> m_texts{};
     std::array<Entry, kStackSize> m_stack{};
     int m_depth = 0;  // below 0 after texts were popped from an empty stack
-    std::string m_spec;
+    Spec m_spec;
     std::string m_out;
 };
 
@@ -509,8 +525,7 @@ std::string expandTerminfo(std::string_view format, std::span<const TerminfoPara
 }
 
 unsigned textParameters(std::string_view format) {
-    std::string spec;
-    const Analysis analysis = analyse(Format(format), spec);
+    const Analysis analysis = analyse(Format(format));
     unsigned mask = 0;
     for (std::size_t i = 0; i < kParameterCount; ++i)
         if (analysis.isText[i]) mask |= 1U << i;
@@ -519,10 +534,9 @@ unsigned textParameters(std::string_view format) {
 
 bool usesStaticVariables(std::string_view format) {
     const Format text(format);
-    std::string spec;
     for (std::size_t at = 0; at < text.size(); ++at) {
         if (text[at] != '%') continue;
-        at = readSpec(text, at + 1, spec);
+        at = readSpec(text, at + 1).conversion;
         if ((text[at] == 'P' || text[at] == 'g') && isUpper(text[at + 1])) return true;
     }
     return false;
