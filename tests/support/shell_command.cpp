@@ -9,7 +9,11 @@ namespace kofferix::testing {
 
 CommandResult runCommand(const std::string& command) {
     CommandResult result;
-    const std::string line = "exec 2>&1 </dev/null; " + command;
+    // A git command of a test works on the repository it names, never on one that the caller's
+    // environment points at (a test run from a git hook or `git rebase --exec` inherits GIT_DIR,
+    // and `git -C scratch init` would then re-initialise the developer's own repository).
+    const std::string line =
+        "exec 2>&1 </dev/null; unset GIT_DIR GIT_WORK_TREE GIT_INDEX_FILE GIT_COMMON_DIR; " + command;
     FILE* pipe = popen(line.c_str(), "r");
     if (pipe == nullptr) return result;
     char block[4096];
