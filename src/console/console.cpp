@@ -225,7 +225,9 @@ TextInput& Console::input() {
 }
 
 void Console::openOutput(const std::string& name) {
-    m_output = std::make_unique<FileChannel>(openedOrRaise(m_files.openForReplacing(name)));
+    Opened<OutputTarget> opened = m_files.openForReplacing(name);
+    m_outputReport = {opened.refusal, 0, 0};
+    m_output = std::make_unique<FileChannel>(openedOrRaise(std::move(opened)));
 }
 
 FileChannel& Console::output() {
@@ -233,13 +235,25 @@ FileChannel& Console::output() {
     return *m_output;
 }
 
-int Console::closeOutput() {
-    if (!m_output) return 0;  // closing what is not open is no error
+void Console::closeOutput() {
+    if (!m_output) return;  // closing what is not open is no error
     const int closed = m_output->close();
-    const int backup = m_output->backupError();
+    m_outputReport = m_output->report();
     m_output.reset();
     if (closed != 0) raise(closed);
-    return backup;
+}
+
+FileStamp Console::readWholeFile(const std::string& name, std::string& bytes) {
+    const std::unique_ptr<InputFile> file = openedOrRaise(m_files.openForReading(name));
+    bytes.clear();
+    std::array<char, 16384> block{};
+    while (bytes.size() <= TextInput::kScanLimit) {
+        const TransferResult got = file->read(block);
+        if (got.error != 0) raise(got.error);
+        if (got.count == 0) break;
+        bytes.append(block.data(), got.count);
+    }
+    return file->stamp();
 }
 
 void Console::appendLine(const std::string& name, std::string_view line) {

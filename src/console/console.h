@@ -108,17 +108,22 @@ public:
     // Whether a file is open for reading.
     bool inputOpen() const { return m_input != nullptr; }
     // Opens the file `name` as the output, replaced whole only when it is closed; raises the refusal.
+    // Why it refused, where the code does not say, is in outputReport.
     void openOutput(const std::string& name);
     // The file open for writing; raises 52 when it is not open.
     FileChannel& output();
     // Whether a file is open for writing.
     bool outputOpen() const { return m_output != nullptr; }
     // Closes the file open for writing, if one is, putting it in place of the file it replaces;
-    // raises the failure. Returns the error code that kept the replaced file from being kept as the backup,
-    // or 0: that failure stopped nothing.
-    int closeOutput();
+    // raises the failure. What it said of its backup, which stopped nothing, is in outputReport.
+    void closeOutput();
+    // What the last openOutput or closeOutput said beside its error code.
+    const ReplacementReport& outputReport() const { return m_outputReport; }
     // The stamp of the file `name` as it stands now (empty when it is missing).
     FileStamp stampOf(const std::string& name) { return m_files.stampOf(name); }
+    // Reads the whole file `name` into `bytes` (at most the scan limit and one byte more) and
+    // returns its stamp; raises the refusal of its opening or reading.
+    FileStamp readWholeFile(const std::string& name, std::string& bytes);
     // Locks the file `name` for an update against other programs, without waiting.
     LockAttempt lockForUpdate(const std::string& name) { return m_files.lockForUpdate(name); }
     // Appends `line` and a line end to the file `name`, which is open for that line only; raises the
@@ -163,6 +168,7 @@ private:
     std::deque<Key> m_keys;
     std::unique_ptr<TextInput> m_input;        // the data file being loaded
     std::unique_ptr<FileChannel> m_output;     // the data file being saved
+    ReplacementReport m_outputReport;          // what its opening or closing said
     std::unique_ptr<FileChannel> m_log;        // the error log, open for one line
     std::unique_ptr<DeviceChannel> m_printer;  // the printer channel a report leaves open
     int m_printerPort = 0;                     // the port of m_printer

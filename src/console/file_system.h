@@ -26,6 +26,8 @@ inline constexpr int kTransferEnded = -1;
 
 // What tells one state of a file from another: which file it is, its size and its last change. Two
 // stamps of a file that nobody changed in between are equal; the stamp of a missing file is empty.
+// A same-size rewrite that sets the time back has an equal stamp: a change check compares the bytes
+// too (sameFileAndSize).
 struct FileStamp {
     bool exists = false;
     std::uint64_t device = 0;
@@ -35,6 +37,11 @@ struct FileStamp {
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
+// Whether two stamps are of the same file with the same size (or both of no file).
+inline bool sameFileAndSize(const FileStamp& a, const FileStamp& b) {
+    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size;
+}
+
 // A file opened for reading.
 class InputFile {
 public:
@@ -43,6 +50,14 @@ public:
     virtual TransferResult read(std::span<char> buffer) = 0;
     // The stamp of the file as it was opened; empty where the file has none (a file in memory).
     virtual FileStamp stamp() const { return {}; }
+};
+
+// Why a file was refused beside its error code, where the user is told more than the code says.
+enum class FileRefusal {
+    none,
+    notRegularFile,  // a device, a pipe or a socket stands under the name: it holds no list
+    noSafeWay,       // the file must be rewritten in place and no backup copy can be made first
+    foreignLink,     // a link another user made in a shared folder: not followed (70)
 };
 
 // A byte target: a file opened for writing or appending, a printer port.
@@ -63,13 +78,28 @@ public:
     // After a `finish` that replaced a file: the error code that kept the replaced file from being
     // kept as its backup, or 0. It stopped nothing.
     virtual int backupError() const { return 0; }
+    // After a `finish` that failed: why, where the error code alone does not say.
+    virtual FileRefusal refusal() const { return FileRefusal::none; }
+    // After a `finish` that made the backup as a copy: the error code that kept the copy from
+    // getting the file's owner, permissions or attributes (it is then readable by its owner only),
+    // or 0.
+    virtual int backupAttributeError() const { return 0; }
 };
 
-// What an open returns: the opened object, or the error code that refused it.
+// What a replacement said when it was opened or finished, beside its error code.
+struct ReplacementReport {
+    FileRefusal refusal = FileRefusal::none;  // why it was refused, where the code does not say
+    int backupError = 0;                      // what kept the replaced file from its backup
+    int backupAttributeError = 0;             // what kept the backup copy from the file's attributes
+};
+
+// What an open returns: the opened object, or the error code that refused it (and why, where the
+// code alone does not say).
 template <class T>
 struct Opened {
     std::unique_ptr<T> target;
     int error = 0;
+    FileRefusal refusal = FileRefusal::none;
 };
 
 // An advisory lock on a file, held until the object goes.
@@ -98,7 +128,8 @@ public:
     // Opens an existing file for reading.
     virtual Opened<InputFile> openForReading(const std::string& name) = 0;
     // Opens a file to be replaced whole: the new bytes take its place only when `finish` succeeds,
-    // and the file they replace is kept as its backup (the name with the extension "BAK").
+    // and the file they replace is kept as its backup (the name with the extension "BAK"). Only a
+    // regular file (or a missing one) is replaced.
     virtual Opened<OutputTarget> openForReplacing(const std::string& name) = 0;
     // Opens a file for appending, creating it when missing; a Ctrl-Z among its last 128 bytes is
     // written over from the first such byte on.

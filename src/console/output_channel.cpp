@@ -154,7 +154,7 @@ void FileChannel::endLine() {
 int FileChannel::close() {
     if (!m_file) return 0;
     const int code = m_file->finish();
-    m_backupError = m_file->backupError();
+    m_report = {m_file->refusal(), m_file->backupError(), m_file->backupAttributeError()};
     m_file.reset();
     return code;
 }

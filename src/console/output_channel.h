@@ -91,12 +91,12 @@ public:
     void endLine() override;
     // Finishes the file (a replaced file takes its place now); returns 0 or the error code.
     int close();
-    // After close: the error code that kept the replaced file from being kept as the backup, or 0.
-    int backupError() const { return m_backupError; }
+    // After close: what the replacement said beside its error code (its backup, why it refused).
+    const ReplacementReport& report() const { return m_report; }
 
 private:
     std::unique_ptr<OutputTarget> m_file;
-    int m_backupError = 0;
+    ReplacementReport m_report;
     int m_column = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "console/text_input.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "console/failure.h"
 
@@ -45,6 +46,7 @@ void TextInput::readWhole() {
     }
     m_format = detectTextFormat(bytes);
     m_decoded = decodeText(bytes, m_format);
+    m_fileBytes = std::move(bytes);
     m_text = m_decoded.bytes;
     m_data = m_decoded.bytes.data();
     m_position = 0;

@@ -61,6 +61,8 @@ public:
     const DecodedText& decoded() const { return m_decoded; }
     // The stamp of the file as it was opened.
     FileStamp stamp() const { return m_file->stamp(); }
+    // For a file read as a text, once it has been looked at: its bytes as they were read.
+    std::string_view fileBytes() const { return m_fileBytes; }
 
 private:
     int peekAfterFill();
@@ -80,6 +82,7 @@ private:
     bool m_scanLimitReached = false;
     TextFormat m_format;
     DecodedText m_decoded;
+    std::string m_fileBytes;
     std::string_view m_text;
     std::size_t m_lineCursor = 0;  // the position up to which lines have been counted
     int m_lineAtCursor = 1;        // the line of the byte at m_lineCursor

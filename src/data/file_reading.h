@@ -55,6 +55,7 @@ struct FileReading {
     bool opened = false;
     TextFormat format;             // as found; a file that was missing counts as code page 437 with CR LF
     FileStamp stamp;               // as opened; empty for a missing file
+    std::string bytes;             // the file's bytes as they were read
     std::vector<int> recordLines;  // the line each loaded record begins on, row 1 first
     std::vector<ReadProblem> problems;  // in order of their lines
     std::size_t problemsLeftOut = 0;

@@ -64,12 +64,27 @@ bool saveItems(Console& console, StepRunner& steps, Region region, const std::st
         step([&] { console.output().write(prefix); });
     for (const std::string& line : lines)
         step([&] { console.output().write(encodeText(line, written)); });
-    int backupError = 0;
-    step([&] { backupError = console.closeOutput(); });
-    // The backup is the file's second copy: without it the save still stands.
-    if (backupError != 0) steps.step(region, [&] { raise(backupError); });
+    step([&] { console.closeOutput(); });
+    // The backup is the file's second copy: without it, or without its attributes, the save still stands.
+    const ReplacementReport report = console.outputReport();
+    if (report.backupError != 0) steps.step(region, [&] { raise(report.backupError); });
+    if (report.backupAttributeError != 0) steps.step(region, [&] { raise(report.backupAttributeError); });
     step([&] { console.closeAllFiles(); });
     return saved;
+}
+
+std::string refusalText(FileRefusal refusal, const std::string& name) {
+    switch (refusal) {
+        case FileRefusal::none:
+            break;
+        case FileRefusal::notRegularFile:
+            return name + " is not a regular file: nothing saved";
+        case FileRefusal::noSafeWay:
+            return name + " cannot be saved safely here: nothing saved";
+        case FileRefusal::foreignLink:
+            return name + " is another user's link in a shared folder: nothing saved";
+    }
+    return {};
 }
 
 std::string itemFileBytes(const ItemTable& items, const TextFormat& format) {

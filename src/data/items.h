@@ -32,10 +32,15 @@ LoadOutcome loadItems(DataFileSource& source, StepRunner& steps, Region region, 
 
 // Writes rows 1 to the count of `items` to the packing-data file `name` in `format`, replacing it
 // whole only when every byte has been written and keeping the file it replaces as its backup; ends
-// with all files closed. False when a step failed and the file was left as it was; a backup that
-// could not be made is logged and the save goes on.
+// with all files closed. False when a step failed and the file was left as it was (the console's
+// outputReport says why, where the code does not); a backup that could not be made, or that could
+// not get the file's owner and permissions, is logged and the save goes on.
 bool saveItems(Console& console, StepRunner& steps, Region region, const std::string& name,
                const ItemTable& items, const TextFormat& format = {});
+
+// What the user is told of a data file `name` that a save refused for `refusal` (no blanks around
+// it); empty for FileRefusal::none.
+std::string refusalText(FileRefusal refusal, const std::string& name);
 
 // The bytes of a packing-data file of rows 1 to the count of `items`, in `format` (or in UTF-8 where
 // code page 437 bytes would be taken for UTF-8 when read back).

@@ -74,6 +74,7 @@ LoadResult loadRecords(DataFileSource& source, StepRunner& steps, Region region,
     if (source.isOpen() && result.outcome != LoadOutcome::unreadable) {
         TextInput& input = source.input();
         reading.format = input.format();
+        reading.bytes = input.fileBytes();
         audit.finish(input);
     }
     steps.step(region, [&] { source.close(); });

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/failure.h"
 #include "console/screen_steps.h"
 #include "console/textconv.h"
 
@@ -53,6 +54,22 @@ void sortItems(ItemTable& items) {
         items[k] = std::move(sorted[static_cast<std::size_t>(k - 1)]);
 }
 
+namespace {
+// Whether the file `name` stands as the load found it: the same file with the same bytes, or still
+// missing. Its time is not compared: a rewrite can set it back. Raises what keeps it from being read.
+bool standsAsLoaded(Console& console, const std::string& name, const FileReading& reading) {
+    std::string bytes;
+    FileStamp now;
+    try {
+        now = console.readWholeFile(name, bytes);
+    } catch (const Failure& failure) {
+        if (failure.code != error::kFileNotFound) throw;
+        return !reading.opened;
+    }
+    return reading.opened && sameFileAndSize(now, reading.stamp) && bytes == reading.bytes;
+}
+}  // namespace
+
 void sortAndSave(Session& session) {
     Console& console = session.console;
     StepRunner& trap = session.steps;
@@ -65,16 +82,31 @@ void sortAndSave(Session& session) {
     trap.step(region, [&] { sortItems(session.items); });
     trap.step(region, [&] { showText(console, 12, 33, 15, 6, " Writing Data "); });
     // A file that another program changed since the load is not written over with this reading.
-    const bool changed = console.stampOf(fileName) != hold.reading.stamp;
-    if (changed) {
+    // The lock is still held; a file that cannot be looked at now is its own failure, in the log.
+    bool unchanged = false;
+    const int checkError =
+        trap.step(region, [&] { unchanged = standsAsLoaded(console, fileName, hold.reading); });
+    if (checkError != 0 || !unchanged) {
         hold = DataFileHold{};
-        showNotice(console, trap, " " + fileName + " was changed meanwhile: nothing saved ");
+        showNotice(console, trap,
+                   checkError != 0 ? " Data file " + fileName + " could not be written "
+                                   : " " + fileName + " was changed meanwhile: nothing saved ");
         return;
     }
     const bool saved = saveItems(console, trap, region, fileName, session.items, hold.reading.format);
     hold = DataFileHold{};
-    // The failures are in the log; the user learns here that the items entered were not kept.
-    if (!saved) showNotice(console, trap, " Data file " + fileName + " could not be written ");
+    // The failures are in the log; the user learns here that the items entered were not kept, and
+    // why where the log's code does not say it.
+    const ReplacementReport& report = console.outputReport();
+    if (!saved) {
+        const std::string refusal = refusalText(report.refusal, fileName);
+        showNotice(
+            console, trap,
+            refusal.empty() ? " Data file " + fileName + " could not be written " : " " + refusal + " ");
+    } else if (report.backupAttributeError != 0) {
+        showNotice(console, trap,
+                   " The backup of " + fileName + " could not keep its owner and permissions ");
+    }
 }
 
 }  // namespace kofferix

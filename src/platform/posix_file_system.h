@@ -12,13 +12,16 @@ namespace kofferix {
 
 // The file system of the operating system. Relative names are taken in `baseDirectory`; names are
 // matched without regard to the case of letters (an exact match wins). A replaced file is written to
-// a temporary file beside it (one name per target, created exclusively and locked while it is
-// written, so that one left by a killed save is known and removed), flushed to disk and renamed over
-// it, keeping its permissions and writing through a symbolic link to its target. Before the rename
-// the old file gets a second name, then that name is renamed over its backup: at every moment the old
-// data stands under the file's name or the backup's. A file that may be written in a directory that
-// takes no new file is rewritten in place. Locks for an update are flock locks. The system calls come
-// through `calls`, so that tests can inject refusals that root cannot provoke.
+// a temporary file beside it (a fresh random name, created exclusively and locked while it is
+// written, so that one left by a killed save is known by its lock and removed), given the old file's
+// owner, mode, ACL and extended attributes, flushed to disk and renamed over it, writing through a
+// symbolic link to its target. Before the rename the old file gets a second name, then that name is
+// renamed over its backup: at every moment the old data stands under the file's name or the
+// backup's. A file that must stay the same file (other names, attributes a new file could not get, a
+// folder that takes no new file) is rewritten in place once its backup copy is on disk, and not at
+// all where no copy can be made. A link planted by another user in a sticky, world-writable folder
+// is never followed. Locks for an update are flock locks. The system calls come through `calls`, so
+// that tests can inject refusals that root cannot provoke.
 class PosixFileSystem final : public FileSystem {
 public:
     explicit PosixFileSystem(std::filesystem::path baseDirectory = ".",
@@ -33,7 +36,6 @@ public:
 private:
     std::string locate(const std::string& name) const;
     std::string matchInDirectory(const std::filesystem::path& path, bool last) const;
-    int createTemporary(const std::string& temporary, mode_t mode, UniqueFd& fd, UniqueFd& lock);
 
     std::filesystem::path m_base;
     SystemCalls m_calls;

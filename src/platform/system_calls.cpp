@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/system_calls.h"
 
+#include <acl/libacl.h>
 #include <fcntl.h>
+#include <sys/acl.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace kofferix {
@@ -38,6 +42,23 @@ SystemCalls SystemCalls::real() {
     calls.fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); };
     calls.flock = [](int fd, int operation) { return ::flock(fd, operation); };
     calls.pipe2 = [](int ends[2], int flags) { return ::pipe2(ends, flags); };
+    calls.flistxattr = [](int fd, char* list, std::size_t size) { return ::flistxattr(fd, list, size); };
+    calls.fgetxattr = [](int fd, const char* name, void* value, std::size_t size) {
+        return ::fgetxattr(fd, name, value, size);
+    };
+    calls.fsetxattr = [](int fd, const char* name, const void* value, std::size_t size, int flags) {
+        return ::fsetxattr(fd, name, value, size, flags);
+    };
+    calls.copyAccessAcl = [](int from, int to) {
+        acl_t acl = acl_get_fd(from);
+        if (acl == nullptr) return errno == ENOTSUP || errno == ENOSYS ? 0 : -1;
+        // An ACL that says no more than the mode bits is left to the mode, which is copied anyway.
+        const int result = acl_equiv_mode(acl, nullptr) == 0 ? 0 : acl_set_fd(to, acl);
+        const int cause = errno;
+        acl_free(acl);
+        errno = cause;
+        return result;
+    };
     return calls;
 }
 

@@ -41,6 +41,12 @@ struct SystemCalls {
     int (*fcntl)(int fd, int command, int argument);
     int (*flock)(int fd, int operation);
     int (*pipe2)(int ends[2], int flags);
+    ssize_t (*flistxattr)(int fd, char* list, std::size_t size);
+    ssize_t (*fgetxattr)(int fd, const char* name, void* value, std::size_t size);
+    int (*fsetxattr)(int fd, const char* name, const void* value, std::size_t size, int flags);
+    // Gives the file `to` the access ACL of the file `from` where that holds more than its mode
+    // says (libacl); 0 also where the file system keeps no ACLs.
+    int (*copyAccessAcl)(int from, int to);
 
     // The calls of the operating system.
     static SystemCalls real();

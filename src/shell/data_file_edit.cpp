@@ -11,6 +11,7 @@
 #include "console/text_input.h"
 #include "data/app_state.h"
 #include "data/data_file_source.h"
+#include "data/items.h"
 #include "shell/data_file_check.h"
 
 namespace kofferix {
@@ -23,32 +24,46 @@ struct Original {
     int error = 0;
 };
 
-Original readOriginal(FileSystem& files, const std::string& name) {
-    Original original;
+// Reads the whole file `name` as it stands into `original`.
+void readBytes(FileSystem& files, const std::string& name, Original& original) {
     Opened<InputFile> opened = files.openForReading(name);
-    if (opened.error == error::kFileNotFound) {
-        // A missing file is begun empty, so that it can be locked and edited like any other.
-        Opened<OutputTarget> created = files.openForReplacing(name);
-        original.error = created.error != 0 ? created.error : created.target->finish();
-        if (original.error == 0) opened = files.openForReading(name);
-    }
-    if (original.error == 0) original.error = opened.error;
-    if (original.error != 0) return original;
+    original.error = opened.error;
+    if (original.error != 0) return;
     original.stamp = opened.target->stamp();
     std::array<char, 16384> block{};
     for (;;) {
         const TransferResult got = opened.target->read(block);
         if (got.error != 0) {
             original.error = got.error;
-            return original;
+            return;
         }
-        if (got.count == 0) return original;
+        if (got.count == 0) return;
         original.bytes.append(block.data(), got.count);
         if (original.bytes.size() > TextInput::kScanLimit) {
             original.error = error::kOutOfStringSpace;
-            return original;
+            return;
         }
     }
+}
+
+Original readOriginal(FileSystem& files, const std::string& name) {
+    Original original;
+    if (Opened<InputFile> opened = files.openForReading(name); opened.error == error::kFileNotFound) {
+        // A missing file is begun empty, so that it can be locked and edited like any other.
+        Opened<OutputTarget> created = files.openForReplacing(name);
+        original.error = created.error != 0 ? created.error : created.target->finish();
+        if (original.error != 0) return original;
+    }
+    readBytes(files, name, original);
+    return original;
+}
+
+// Whether the file `name` still stands as it was read: the same file with the same bytes. Its time
+// is not compared, since a rewrite can set it back.
+bool standsAsRead(FileSystem& files, const std::string& name, const Original& original) {
+    Original now;
+    readBytes(files, name, now);
+    return now.error == 0 && sameFileAndSize(now.stamp, original.stamp) && now.bytes == original.bytes;
 }
 
 // The problems of the file `written` would make, as the check reports them, one line each.
@@ -103,6 +118,14 @@ Choice ask(CommandIo& io) {
 
 int failed(CommandIo& io, const std::string& name, int code) {
     io.err("kofferix: " + name + ": " + std::string(errorMessage(code)) + "\n");
+    return 2;
+}
+
+// failed, telling why a save refused the file where the code does not say it.
+int refused(CommandIo& io, const std::string& name, int code, FileRefusal refusal) {
+    const std::string text = refusalText(refusal, name);
+    if (text.empty()) return failed(io, name, code);
+    io.err("kofferix: " + text + "\n");
     return 2;
 }
 
@@ -166,15 +189,15 @@ int editDataFile(FileSystem& files, EditorHost& editor, const std::string& name,
                 continue;
             }
         }
-        if (files.stampOf(fileName) != original.stamp) {
+        if (!standsAsRead(files, fileName, original)) {
             io.err("kofferix: " + fileName + " was changed meanwhile: nothing written\n");
             return 1;
         }
         Opened<OutputTarget> target = files.openForReplacing(fileName);
-        if (target.error != 0) return failed(io, fileName, target.error);
+        if (target.error != 0) return refused(io, fileName, target.error, target.refusal);
         const TransferResult result = target.target->write(written.bytes);
         const int finished = result.error != 0 ? result.error : target.target->finish();
-        if (finished != 0) return failed(io, fileName, finished);
+        if (finished != 0) return refused(io, fileName, finished, target.target->refusal());
         if (const int backup = target.target->backupError(); backup != 0)
             io.err("kofferix: " + fileName + ": the old file could not be kept as the backup: " +
                    std::string(errorMessage(backup)) + "\n");

@@ -292,7 +292,7 @@ TEST(SaveItems, FailedSaveLeavesTheOldFileAsItWas) {
         return codes;
     };
     const Case cases[] = {
-        {"a full disk", "/dev/full", {}, {61}},
+        {"a device in place of the file", "/dev/full", {}, after(75)},
         {"a directory in place of the file", "adir", {}, after(75)},
         {"a missing directory", "nodir/KOFFERIX.DAT", {}, after(76)},
         {"a name too long", std::string(300, 'n'), {}, after(64)},

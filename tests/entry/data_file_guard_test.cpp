@@ -3,9 +3,14 @@
 // that no other running KOFFERIX is adding to.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "entry/add_items.h"
+#include "support/error_log.h"
 #include "support/watched_run.h"
 
 namespace kofferix {
@@ -140,18 +145,25 @@ TEST(DataFileGuard, AFileChangedMeanwhileIsNotSavedOver) {
         const char* what;
         std::string before;  // empty: no file when the screen loads
         std::string after;
+        bool timeSetBack = false;  // as cp -p or touch -r leave it
     };
     const Case cases[] = {
         {"rewritten by another program", record("Socks", "C", " 1"),
          record("Socks", "C", " 1") + record("Map", "M", " 0")},
         {"made by another program", "", record("Map", "M", " 0")},
+        {"rewritten at the same size, its time set back", record("Socks", "C", " 1"),
+         record("Sacks", "C", " 1"), true},
     };
     for (const Case& c : cases) {
         WatchedRun w;
         if (!c.before.empty()) w.dir.write("KOFFERIX.DAT", c.before);
         w.keys.type("A" + item("Rope", "G", "1"));
         w.run();
+        const std::filesystem::path file = w.dir.path() / "KOFFERIX.DAT";
+        const auto time =
+            c.before.empty() ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file);
         w.dir.write("KOFFERIX.DAT", c.after);
+        if (c.timeSetBack) std::filesystem::last_write_time(file, time);
         w.keys.type("X\r");
         try {
             addItemsScreen(w.app.session, AddItemsStart::entryCycle);
@@ -160,6 +172,69 @@ TEST(DataFileGuard, AFileChangedMeanwhileIsNotSavedOver) {
         EXPECT_TRUE(saw(w, "KOFFERIX.DAT was changed meanwhile: nothing saved")) << c.what;
         EXPECT_EQ(w.dir.read("KOFFERIX.DAT"), c.after) << c.what;
         EXPECT_FALSE(w.dir.exists("KOFFERIX.BAK")) << c.what;
+    }
+}
+
+TEST(DataFileGuard, AFileThatCannotBeLookedAtNowIsAnAccessErrorNotAChange) {
+    testing::FaultScope scope;
+    const std::string old = record("Socks", "C", " 1");
+    WatchedRun w;
+    w.dir.write("KOFFERIX.DAT", old);
+    w.keys.type("A" + item("Rope", "G", "1"));
+    w.run();
+    // The folder became unsearchable (as it would for anyone but root).
+    testing::injectedFaults() = {.pathSuffix = "KOFFERIX.DAT", .openError = EACCES};
+    w.keys.type("X\r");
+    try {
+        addItemsScreen(w.app.session, AddItemsStart::entryCycle);
+    } catch (const testing::ScriptExhausted&) {
+    }
+    testing::injectedFaults() = {};
+    EXPECT_TRUE(saw(w, "Data file KOFFERIX.DAT could not be written"));
+    EXPECT_FALSE(saw(w, "KOFFERIX.DAT was changed meanwhile: nothing saved"));
+    EXPECT_EQ(testing::loggedCodes(w.dir), std::vector<int>{70});
+    EXPECT_EQ(w.dir.read("KOFFERIX.DAT"), old);
+}
+
+TEST(DataFileGuard, AFileThatCannotBeSavedSafelySaysWhy) {
+    struct Case {
+        const char* what;
+        std::function<void(WatchedRun&)> prepare;
+        std::string notice;
+        std::vector<int> logged;
+    };
+    const std::string old = record("Socks", "C", " 1");
+    const std::vector<int> refused = {75, 52, 52};  // the opening, then each record's write
+    const Case cases[] = {
+        {"a read-only folder and no backup",
+         [](WatchedRun& w) {
+             testing::injectedFaults() = {.pathSuffix = w.dir.path().string(), .accessError = EACCES};
+         },
+         "KOFFERIX.DAT cannot be saved safely here: nothing saved", refused},
+        {"a hard-linked file with no room for its backup copy",
+         [](WatchedRun& w) {
+             std::filesystem::create_hard_link(w.dir.path() / "KOFFERIX.DAT", w.dir.path() / "other");
+             testing::injectedFaults() = {.pathSuffix = ".kofferix-backup", .openError = ENOSPC};
+         },
+         "KOFFERIX.DAT cannot be saved safely here: nothing saved",
+         {61}},
+    };
+    for (const Case& c : cases) {
+        testing::FaultScope scope;
+        WatchedRun w;
+        w.dir.write("KOFFERIX.DAT", old);
+        w.keys.type("A" + item("Rope", "G", "1"));
+        w.run();
+        c.prepare(w);
+        w.keys.type("X\r");
+        try {
+            addItemsScreen(w.app.session, AddItemsStart::entryCycle);
+        } catch (const testing::ScriptExhausted&) {
+        }
+        testing::injectedFaults() = {};
+        EXPECT_TRUE(saw(w, c.notice)) << c.what;
+        EXPECT_EQ(w.dir.read("KOFFERIX.DAT"), old) << c.what;
+        EXPECT_EQ(testing::loggedCodes(w.dir), c.logged) << c.what;
     }
 }
 

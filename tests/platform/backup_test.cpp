@@ -130,27 +130,29 @@ TEST(Backup, TheOldDataStandsInOneOfTheTwoFilesAtEveryMoment) {
     }
 }
 
-TEST(Backup, ATemporaryFileLeftByAKilledSaveIsRemovedAndALiveOneRespected) {
+TEST(Backup, TemporaryFilesLeftByKilledSavesAreKnownByTheirLock) {
     testing::TestApp t;
     t.dir.write("KOFFERIX.DAT", quotedRecords(2));
-    t.dir.write(".KOFFERIX.DAT.kofferix.tmp", "half a save");
-    t.dir.write(".KOFFERIX.BAK.kofferix-backup", quotedRecords(1));
-    fillNew(t, 1);
-    EXPECT_TRUE(t.saveItems(Region::addItems));
-    EXPECT_EQ(namesIn(t.dir.path()), (std::vector<std::string>{"KOFFERIX.BAK", "KOFFERIX.DAT"}));
-    EXPECT_EQ(t.dir.read("KOFFERIX.BAK"), quotedRecords(2));
-
-    // A temporary file whose save still runs (it holds its lock) is another program's save: refused.
-    t.dir.write(".KOFFERIX.DAT.kofferix.tmp", "a save going on");
-    const int held = ::open((t.dir.path() / ".KOFFERIX.DAT.kofferix.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    // Left by saves that were killed: the user's own, nobody holds their lock.
+    t.dir.write(".KOFFERIX.DAT.a1B2c3D4.kofferix.tmp", "half a save");
+    t.dir.write(".KOFFERIX.BAK.Zz9Yy8Xx.kofferix-backup", quotedRecords(1));
+    // A save that still runs holds its lock; names that only look alike are none of the program's.
+    t.dir.write(".KOFFERIX.DAT.LiveSave.kofferix.tmp", "a save going on");
+    const int held =
+        ::open((t.dir.path() / ".KOFFERIX.DAT.LiveSave.kofferix.tmp").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    fillNew(t, 2);
-    EXPECT_FALSE(t.saveItems(Region::addItems));
+    t.dir.write(".KOFFERIX.DAT.kofferix.tmp", "the fixed name of old");
+    t.dir.write(".KOFFERIX.DAT.notes", "the user's own");
+    fillNew(t, 1);
+    EXPECT_TRUE(t.saveItems(Region::addItems));
     ::close(held);
-    EXPECT_EQ(t.dir.read(".KOFFERIX.DAT.kofferix.tmp"), "a save going on");
+    EXPECT_EQ(namesIn(t.dir.path()),
+              (std::vector<std::string>{".KOFFERIX.DAT.LiveSave.kofferix.tmp", ".KOFFERIX.DAT.kofferix.tmp",
+                                        ".KOFFERIX.DAT.notes", "KOFFERIX.BAK", "KOFFERIX.DAT"}));
     EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), quotedRecords(1, "new"));
-    EXPECT_EQ(testing::countCode(testing::logLines(t.dir), 70), 1);
+    EXPECT_EQ(t.dir.read("KOFFERIX.BAK"), quotedRecords(2));
+    EXPECT_FALSE(t.dir.exists("kofferix.err"));
 }
 
 TEST(Backup, KillsDuringSavesLeaveNoTemporaryFileAfterTheNextSave) {
@@ -176,30 +178,6 @@ TEST(Backup, KillsDuringSavesLeaveNoTemporaryFileAfterTheNextSave) {
     std::vector<std::string> names = namesIn(t.dir.path());
     std::erase(names, "kofferix.err");
     EXPECT_EQ(names, (std::vector<std::string>{"KOFFERIX.BAK", "KOFFERIX.DAT"}));
-}
-
-TEST(Backup, AReadOnlyDirectoryHasTheFileRewrittenInPlace) {
-    for (const bool olderBackup : {false, true}) {
-        testing::FaultScope scope;
-        testing::TestApp t({}, testing::faultyCalls());
-        t.dir.write("KOFFERIX.DAT", quotedRecords(2));
-        if (olderBackup) t.dir.write("KOFFERIX.BAK", "older");
-        const auto inode = fs::status(t.dir.path() / "KOFFERIX.DAT").type();
-        struct stat before {};
-        ASSERT_EQ(::stat((t.dir.path() / "KOFFERIX.DAT").c_str(), &before), 0);
-        // The directory refuses new files (as it would for anyone but root).
-        testing::injectedFaults() = {.pathSuffix = t.dir.path().string(), .accessError = EACCES};
-        fillNew(t, 3);
-        EXPECT_TRUE(t.saveItems(Region::addItems)) << olderBackup;
-        testing::injectedFaults() = {};
-        struct stat after {};
-        ASSERT_EQ(::stat((t.dir.path() / "KOFFERIX.DAT").c_str(), &after), 0);
-        EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, rewritten";
-        EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), quotedRecords(3, "new"));
-        EXPECT_FALSE(t.dir.exists("kofferix.err")) << "no failure";
-        EXPECT_EQ(t.dir.read("KOFFERIX.BAK"), olderBackup ? quotedRecords(2) : "");
-        EXPECT_EQ(inode, fs::file_type::regular);
-    }
 }
 
 }  // namespace

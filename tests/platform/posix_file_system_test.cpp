@@ -112,19 +112,6 @@ TEST(PosixFileSystem, ReplacementTakesPlaceOnlyWhenFinished) {
     EXPECT_EQ(opened.target->write("more").error, 52);
 }
 
-TEST(PosixFileSystem, ReplacingADeviceWritesToIt) {
-    testing::TempDir dir;
-    PosixFileSystem files(dir.path());
-    Opened<OutputTarget> full = files.openForReplacing("/dev/full");
-    ASSERT_EQ(full.error, 0);
-    EXPECT_EQ(full.target->write("bytes").error, 0);
-    EXPECT_EQ(full.target->finish(), 61);
-    Opened<OutputTarget> null = files.openForReplacing("/dev/null");
-    ASSERT_EQ(null.error, 0);
-    EXPECT_EQ(null.target->write("bytes").error, 0);
-    EXPECT_EQ(null.target->finish(), 0);
-}
-
 TEST(PosixFileSystem, AppendingAndTheCtrlZRule) {
     struct Case {
         const char* what;

@@ -40,4 +40,14 @@ inline int countCode(const std::vector<std::string>& lines, int code) {
     return count;
 }
 
+// The error codes of the untrapped-error lines of "kofferix.err" in `dir`, in order.
+inline std::vector<int> loggedCodes(const TempDir& dir) {
+    const std::string mark = "Untrapped Error Code  ";
+    std::vector<int> codes;
+    for (const auto& line : logLines(dir)) {
+        if (line.rfind(mark, 0) == 0) codes.push_back(std::stoi(line.substr(mark.size())));
+    }
+    return codes;
+}
+
 }  // namespace kofferix::testing

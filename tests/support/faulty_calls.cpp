@@ -28,6 +28,15 @@ bool applies(int fd) {
     return faultyFiles().count(fd) != 0;
 }
 
+// Whether the change call about to be made is the one to fail; counts it.
+bool changeFails() {
+    InjectedFaults& faults = injectedFaults();
+    ++faults.changesSoFar;
+    if (faults.failingChange == 0 || faults.changesSoFar != faults.failingChange) return false;
+    errno = EIO;
+    return true;
+}
+
 // Tells the observer of changes that one was made; errno stays as the change left it.
 void changed() {
     if (!injectedFaults().afterEachChange) return;
@@ -63,11 +72,32 @@ SystemCalls faultyCalls() {
     };
     calls.write = [](int fd, const void* buffer, std::size_t count) -> ssize_t {
         if (fails(applies(fd), injectedFaults().writeError)) return -1;
-        return realCalls().write(fd, buffer, count);
+        const ssize_t result = changeFails() ? -1 : realCalls().write(fd, buffer, count);
+        changed();
+        return result;
     };
     calls.fsync = [](int fd) {
         if (fails(applies(fd), injectedFaults().fsyncError)) return -1;
-        return realCalls().fsync(fd);
+        const int result = changeFails() ? -1 : realCalls().fsync(fd);
+        changed();
+        return result;
+    };
+    calls.ftruncate = [](int fd, off_t length) {
+        const int result = changeFails() ? -1 : realCalls().ftruncate(fd, length);
+        changed();
+        return result;
+    };
+    calls.fchown = [](int fd, uid_t owner, gid_t group) {
+        if (fails(true, injectedFaults().fchownError)) return -1;
+        return realCalls().fchown(fd, owner, group);
+    };
+    calls.fsetxattr = [](int fd, const char* name, const void* value, std::size_t size, int flags) {
+        if (fails(true, injectedFaults().fsetxattrError)) return -1;
+        return realCalls().fsetxattr(fd, name, value, size, flags);
+    };
+    calls.copyAccessAcl = [](int from, int to) {
+        if (fails(true, injectedFaults().aclError)) return -1;
+        return realCalls().copyAccessAcl(from, to);
     };
     calls.close = [](int fd) {
         const bool faulty = applies(fd);
@@ -76,20 +106,21 @@ SystemCalls faultyCalls() {
         return fails(faulty, injectedFaults().closeError) ? -1 : result;
     };
     calls.rename = [](const char* from, const char* to) {
-        const int result = fails(applies(from) || applies(to), injectedFaults().renameError)
+        const int result = fails(applies(from) || applies(to), injectedFaults().renameError) || changeFails()
                                ? -1
                                : realCalls().rename(from, to);
         changed();
         return result;
     };
     calls.link = [](const char* from, const char* to) {
-        const int result =
-            fails(applies(from) || applies(to), injectedFaults().linkError) ? -1 : realCalls().link(from, to);
+        const int result = fails(applies(from) || applies(to), injectedFaults().linkError) || changeFails()
+                               ? -1
+                               : realCalls().link(from, to);
         changed();
         return result;
     };
     calls.unlink = [](const char* path) {
-        const int result = realCalls().unlink(path);
+        const int result = changeFails() ? -1 : realCalls().unlink(path);
         changed();
         return result;
     };

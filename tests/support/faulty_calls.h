@@ -20,8 +20,15 @@ struct InjectedFaults {
     int renameError = 0;
     int accessError = 0;
     int linkError = 0;
-    // Called after every rename, link and unlink that the calls make, whatever its outcome.
+    int fchownError = 0;  // this and the next two for every file
+    int fsetxattrError = 0;
+    int aclError = 0;
+    // Called after every call that changes a file: write, fsync, ftruncate, rename, link and
+    // unlink, whatever its outcome.
     std::function<void()> afterEachChange{};
+    // The change call, counted from 1 over all paths, that fails with EIO instead (0: none).
+    int failingChange = 0;
+    int changesSoFar = 0;
 };
 
 // The faults the calls of faultyCalls() inject now; cleared by each FaultScope.
