@@ -24,6 +24,7 @@
 
 #include "console/failure.h"
 #include "platform/child_spawn.h"
+#include "platform/path_trust.h"
 #include "platform/print_companion.h"
 #include "platform/system_error_code.h"
 #include "platform/unique_fd.h"
@@ -232,7 +233,12 @@ bool isUnderDeviceDirectory(const std::filesystem::path& path) {
 // take the bytes, watching the program's end meanwhile.
 Opened<OutputTarget> openPath(const SystemCalls& calls, const PrintContext& context,
                               const std::filesystem::path& path) {
-    int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+    // A link another user planted in a shared folder is not followed: the report would land where
+    // its maker chose.
+    if (checkLinks(calls, path.string()) != 0)
+        return {nullptr, error::kPermissionDenied, FileRefusal::foreignLink};
+    int flags =
+        O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | noFollowUnlessLink(calls, path.string());
     if (!isUnderDeviceDirectory(path)) flags |= O_CREAT;
     UniqueFd fd;
     do {
@@ -324,6 +330,8 @@ Opened<OutputTarget> ConfiguredPrinterPorts::open(int port, const std::string& d
         return openCommand(m_calls, context, target.substr(1), m_base);
     if (target.empty()) return {nullptr, error::kDeviceUnavailable};
     if (const std::optional<CompanionDocument> document = companionDocumentFor(target, m_base)) {
+        if (document->kind == CompanionDocument::Kind::pdfFile && checkLinks(m_calls, document->target) != 0)
+            return {nullptr, error::kPermissionDenied, FileRefusal::foreignLink};
         const std::filesystem::path& companion = m_settings.printCompanion;
         return openCompanion(*document, documentTitle, companion.empty() ? findPrintCompanion() : companion);
     }
