@@ -129,17 +129,25 @@ void Console::present() {
 
 // ---- keyboard ----------------------------------------------------------------------------------
 
-void Console::takeInput(std::optional<std::chrono::milliseconds> wait) {
-    // After the first event, whatever else has arrived is taken as well, so that the queue keeps the
-    // order of typing.
+void Console::takeInput(std::optional<std::chrono::milliseconds> wait, Drain drain) {
+    // With Drain::all, whatever else has arrived after the first event is taken as well (keys typed
+    // during a pause), so that the queue keeps the order of typing. Keys past the queue's room are
+    // refused as a keyboard's buffer refuses them, with one bell for the lot: a flood of keys cannot
+    // hold the program for longer than the queue takes to empty.
+    bool refused = false;
     for (auto key = m_terminal.readInput(wait); key;
-         key = m_terminal.readInput(std::chrono::milliseconds{0})) {
+         key = drain == Drain::all ? m_terminal.readInput(std::chrono::milliseconds{0}) : std::nullopt) {
         if (key->isTerminalLost()) {
             closeAllFilesQuietly();
             throw ProgramExit{1, std::string(kTerminalLostDiagnostic)};
         }
-        m_keys.push_back(std::move(*key));
+        if (m_keys.size() < kKeyQueueCapacity || key->isBreak()) {
+            m_keys.push_back(std::move(*key));
+        } else {
+            refused = true;
+        }
     }
+    if (refused) m_terminal.beep();
 }
 
 std::string Console::waitKey() {
@@ -152,7 +160,7 @@ std::string Console::waitKey() {
 Key Console::waitKeyOrBreak() {
     while (m_keys.empty()) {
         present();
-        takeInput(std::nullopt);
+        takeInput(std::nullopt, Drain::firstOnly);
     }
     Key key = std::move(m_keys.front());
     m_keys.pop_front();
@@ -190,7 +198,7 @@ void Console::pauseSeconds(float seconds) {
         const auto elapsed = m_clock.steady() - start;
         if (elapsed >= length) return;
         present();
-        takeInput(length - elapsed);
+        takeInput(length - elapsed, Drain::all);
     }
 }
 

@@ -38,6 +38,8 @@ public:
     static constexpr int kPendingWrap = 81;
     // The last row of the text window: rows 1 to 24 scroll, row 25 never does.
     static constexpr int kLastTextRow = 24;
+    // How many keys typed ahead the keyboard queue holds; more are refused with a bell.
+    static constexpr std::size_t kKeyQueueCapacity = 32;
 
     // A console painted on the platform's terminal, timed by its clock, opening its files and printer
     // ports, with the command line's `arguments`; the screen starts blank in light grey on black with
@@ -152,7 +154,9 @@ public:
 private:
     void scrollTextWindow();
     int closePrinter();
-    void takeInput(std::optional<std::chrono::milliseconds> wait);
+    // Whether taking input takes only the first key that comes or all that have arrived by then.
+    enum class Drain { firstOnly, all };
+    void takeInput(std::optional<std::chrono::milliseconds> wait, Drain drain);
 
     Terminal& m_terminal;
     Clock& m_clock;

@@ -406,6 +406,26 @@ TEST_F(ConsoleTest, PauseSecondsLeavesKeysQueuedAndWaitsAcrossMidnight) {
     EXPECT_EQ(console.waitKey(), "k");
 }
 
+TEST_F(ConsoleTest, TheKeyQueueHoldsAKeyboardsWorthAndRefusesTheRestWithOneBell) {
+    // 2,000 keys typed ahead during a pause: the first ones are kept, the flood is refused.
+    std::string flood;
+    for (int i = 0; i < 2000; ++i)
+        flood += static_cast<char>('a' + i % 26);
+    terminal.type(flood).breakKey().barrier().type("E");
+    console.pauseSeconds(1.5f);
+    EXPECT_EQ(terminal.beeps(), 1);
+    for (std::size_t i = 0; i < Console::kKeyQueueCapacity; ++i)
+        EXPECT_EQ(console.waitKeyOrBreak(), Key::typed(flood.substr(i, 1))) << i;
+    EXPECT_EQ(console.waitKeyOrBreak(), Key::ctrlBreak()) << "a break is never refused";
+    EXPECT_EQ(console.waitKeyOrBreak(), Key::typed("E")) << "typed later, once there is room again";
+
+    // Keys read as they come are never refused, however many.
+    terminal.type(flood);
+    for (char key : flood)
+        ASSERT_EQ(console.waitKey(), std::string(1, key));
+    EXPECT_EQ(terminal.beeps(), 1);
+}
+
 TEST_F(ConsoleTest, PauseSecondsRoundsUpToWholeMilliseconds) {
     struct Case {
         float seconds;

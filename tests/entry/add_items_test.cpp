@@ -91,8 +91,11 @@ TEST(AddItemsScreen, WritesNewItemsWithinTheirCategories) {
     t.dir.write("KOFFERIX.DAT",
                 record("Socks", "C", " 1") + record("Tent", "G", " 0") + record("Toothbrush", "T", " 0"));
     t.dir.write("tripcats.dat", "C,Clothing\r\nG,Camping gear\r\nT,Toiletries\r\n");
-    t.terminal.type("A" + item("Rope, 10 m", "g", "0") + item("Shirt", "c", "3") + item("Tent", "G", "1") +
-                    item("soap", "t", "7") + item("Map", "9", "1") + item("Compass", "10", "1") + "x\r");
+    // Typed as the screen asks: more keys typed ahead during the about box than a keyboard holds
+    // would be refused.
+    t.terminal.type("A").barrier().type(item("Rope, 10 m", "g", "0") + item("Shirt", "c", "3") +
+                                        item("Tent", "G", "1") + item("soap", "t", "7") +
+                                        item("Map", "9", "1") + item("Compass", "10", "1") + "x\r");
     t.run();
     EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), record("Compass", "10", " 1") + record("Map", "9", " 1") +
                                               record("Shirt", "C", " .3333333") + record("Socks", "C", " 1") +
@@ -122,7 +125,7 @@ TEST(AddItemsScreen, RateTextFromTheInterval) {
         {"", " 0"},    {"abc", " 0"},      {"1e39", " 0"},          {"-1e39", " 0"},
     };
     TestApp t;
-    std::string keys = "A";
+    std::string keys;
     std::string expected;
     int index = 0;
     for (const auto& c : cases) {
@@ -130,7 +133,7 @@ TEST(AddItemsScreen, RateTextFromTheInterval) {
         keys += item(name, "R", c.interval);
         expected += record(name, "R", c.rate);
     }
-    t.terminal.type(keys + "X\r");
+    t.terminal.type("A").barrier().type(keys + "X\r");
     t.run();
     EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), expected);
     EXPECT_EQ(loggedCode(t, 6), 2) << "an interval beyond the single range is logged as an overflow";
@@ -262,7 +265,7 @@ TEST(AddItemsScreen, ReadsTheIntervalBesideThePlaceholder) {
     for (const auto& c : cases) {
         {
             TestApp t;
-            t.terminal.type("A" + c.name + "\rC\r");
+            t.terminal.type("A").barrier().type(c.name + "\rC\r");
             t.run();
             EXPECT_EQ(t.app.console.cursorRow(), c.row) << c.name.size();
             EXPECT_EQ(t.app.console.cursorColumn(), c.column) << c.name.size();
@@ -274,7 +277,7 @@ TEST(AddItemsScreen, ReadsTheIntervalBesideThePlaceholder) {
             EXPECT_EQ(loggedCode(t, 5), c.positionErrors) << c.name.size();
         }
         TestApp t;
-        t.terminal.type("A" + item(c.name, "C", "2") + "X\r");
+        t.terminal.type("A").barrier().type(item(c.name, "C", "2") + "X\r");
         t.run();
         EXPECT_EQ(t.dir.read("KOFFERIX.DAT"), record(c.name, "C", " .5")) << c.name.size();
     }

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kPlanter = 4242;     // another user, who plants the names
+constexpr uid_t kPlanter = 4242;      // another user, who plants the names
 constexpr uid_t kFolderOwner = 4343;  // the owner of the shared folder, where it is not root
 
 // A shared folder and, beside it, the place a planted link leads to.
@@ -75,7 +75,9 @@ TEST(SharedFolder, ALinkAnotherUserPlantedIsNotFollowed) {
         std::function<int(PosixFileSystem&, const SharedFolder&, const std::string&)> use;
     };
     const auto files = [](auto use) {
-        return [use](PosixFileSystem& fs, const SharedFolder&, const std::string& name) { return use(fs, name); };
+        return [use](PosixFileSystem& fs, const SharedFolder&, const std::string& name) {
+            return use(fs, name);
+        };
     };
     const auto printer = [](PosixFileSystem&, const SharedFolder& folder, const std::string& name) {
         return printTo(folder, name);
@@ -142,9 +144,10 @@ TEST(SharedFolder, PlantedTemporaryNamesNeitherBlockNorSteerASave) {
     EXPECT_EQ(folder.dir.read("shared/.KOFFERIX.DAT.kofferix.tmp"), "planted");
     EXPECT_EQ(folder.dir.read("shared/.KOFFERIX.DAT.Abcd1234.kofferix.tmp"), "planted too");
     EXPECT_EQ(testing::namesIn(folder.elsewhere), std::vector<std::string>{}) << "nothing written outside";
-    EXPECT_EQ(testing::namesIn(folder.shared),
-              (std::vector<std::string>{".KOFFERIX.BAK.kofferix-backup", ".KOFFERIX.DAT.Abcd1234.kofferix.tmp",
-                                        ".KOFFERIX.DAT.kofferix.tmp", "KOFFERIX.BAK", "KOFFERIX.DAT"}));
+    EXPECT_EQ(
+        testing::namesIn(folder.shared),
+        (std::vector<std::string>{".KOFFERIX.BAK.kofferix-backup", ".KOFFERIX.DAT.Abcd1234.kofferix.tmp",
+                                  ".KOFFERIX.DAT.kofferix.tmp", "KOFFERIX.BAK", "KOFFERIX.DAT"}));
 }
 
 }  // namespace
