@@ -153,6 +153,7 @@ void Console::takeInput(std::optional<std::chrono::milliseconds> wait, Drain dra
 std::string Console::waitKey() {
     for (;;) {
         Key key = waitKeyOrBreak();
+        if (key.isPaste()) return {};
         if (!key.isBreak()) return std::move(key.text);
     }
 }

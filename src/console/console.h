@@ -84,7 +84,8 @@ public:
     }
 
     // ---- keyboard ------------------------------------------------------------------------------
-    // The next key's text, waiting (without using CPU) until one comes; Ctrl-Break is swallowed.
+    // The next key's text, waiting (without using CPU) until one comes; Ctrl-Break is swallowed. A
+    // paste is no key of the keyboard: its text is empty.
     std::string waitKey();
     // The next ordinary key or Ctrl-Break, waiting until one comes. The loss of the terminal never
     // reaches the queue: it closes the files and ends the program.

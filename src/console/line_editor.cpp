@@ -34,6 +34,7 @@ enum class Action {
     tab,           // Tab
     toggleInsert,  // Ins, Ctrl-R
     breakKey,      // Ctrl-C, Ctrl-Break
+    paste,         // text pasted: its characters are typed
     switchOff,     // Ctrl-J: only ends insert mode
     ignore,        // F1 to F12
     refuse,        // everything else: a bell
@@ -77,6 +78,7 @@ Action extendedAction(int scanCode) {
 
 Action actionOf(const Key& key) {
     if (key.isBreak()) return Action::breakKey;
+    if (key.isPaste()) return Action::paste;
     if (key.text.size() == 1) {
         const auto code = static_cast<unsigned char>(key.text[0]);
         return code >= 32 ? Action::type : kByteActions[code];
@@ -188,6 +190,16 @@ void LineEditor::apply(Action action, const Key& key) {
         case Action::type:
             if (!typeChar(key.text[0])) m_console.beep();
             break;
+        case Action::paste: {
+            // Typed character by character; control codes (line ends, tabs) are no characters of a
+            // value. What the line cannot hold is refused with one bell.
+            bool refused = false;
+            for (const char c : key.text) {
+                if (static_cast<unsigned char>(c) >= 32 && !typeChar(c)) refused = true;
+            }
+            if (refused) m_console.beep();
+            break;
+        }
         case Action::backspace:
             if (m_position > 0) {
                 --m_position;

@@ -169,8 +169,8 @@ PosixTerminal::Opened PosixTerminal::open() {
     const ColorMode colorMode =
         codes.foreground.empty() ? ColorMode::none : colorModeFor(codes.colors, codes.pairs);
     CursorColor cursorColor(entry->string("Cs"), entry->string("Cr"));
-    std::string crashReset =
-        codes.resetAttributes + codes.showCursor + codes.exitFullScreen + cursorColor.reset();
+    std::string crashReset = codes.resetAttributes + codes.showCursor + codes.disablePaste +
+                             codes.exitFullScreen + cursorColor.reset();
     if (!codes.setCursorStyle.empty())
         crashReset +=
             codes.resetCursorStyle.empty() ? expand(codes.setCursorStyle, 0) : codes.resetCursorStyle;

@@ -568,7 +568,7 @@ FrameRenderer::Look FrameRenderer::lookOfAttribute(std::uint8_t attr, bool blank
 }
 
 std::string FrameRenderer::start() const {
-    std::string out = m_codes.enterFullScreen;
+    std::string out = m_codes.enterFullScreen + m_codes.enablePaste;
     if (m_needsLineDrawing) out += m_codes.enableLineDrawing;
     return out;
 }
@@ -662,7 +662,7 @@ void FrameRenderer::finish(std::string& out) {
         mover.moveTo(std::max(m_lastCursor.row, 1), std::clamp(m_lastCursor.column, 1, kColumns));
         out += mover.out;
     }
-    out += m_codes.exitFullScreen;
+    out += m_codes.disablePaste + m_codes.exitFullScreen;
 }
 
 }  // namespace kofferix

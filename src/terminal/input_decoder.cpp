@@ -40,6 +40,11 @@ constexpr char32_t kOperatingSystemCommand = 0x9D;
 constexpr char32_t kApplicationProgramCommand = 0x9F;
 // Stands for bytes that are no character: no key has it.
 constexpr char32_t kNoCharacter = 0xFFFD;
+// The parameters of the control sequences (final byte ~) that begin and end a paste, and the end
+// as the characters that come.
+constexpr std::string_view kPasteStart = "200";
+constexpr std::string_view kPasteEnd = "201";
+constexpr std::u32string_view kPasteEndMarker = U"\x1b[201~";
 
 }  // namespace
 
@@ -61,6 +66,8 @@ InputDecoder::InputDecoder(KeySequences keys, std::unique_ptr<ByteCharset> chars
 void InputDecoder::reset() {
     m_input.clear();
     m_state = State::ground;
+    m_paste.clear();
+    m_pasteEndMatched = 0;
     if (m_charset) m_charset->reset();
 }
 
@@ -152,6 +159,7 @@ void InputDecoder::decodeGround(const Unit& unit, std::vector<Decoded>& out) {
 
 void InputDecoder::startControlSequence() {
     m_state = State::controlSequence;
+    m_parameters.clear();
     m_sequenceLength = 0;
     m_privateMarker = false;
     m_dollar = false;
@@ -218,10 +226,19 @@ void InputDecoder::feedUnit(const Unit& unit, std::vector<Decoded>& out) {
             if (isChar && c >= 0x20 && c <= 0x3F && ++m_sequenceLength < 32) {
                 if (m_sequenceLength == 1 && c >= 0x3C) m_privateMarker = true;
                 if (c == '$') m_dollar = true;
+                m_parameters.push_back(static_cast<char>(c));
                 return;
             }
             m_state = State::ground;
             const bool isFinal = isChar && c >= 0x40 && c <= 0x7E;
+            if (isFinal && c == '~' && m_parameters == kPasteStart) {
+                m_state = State::paste;
+                m_paste.clear();
+                m_pasteEndMatched = 0;
+                m_pasteCarried = false;
+                return;
+            }
+            if (isFinal && c == '~' && m_parameters == kPasteEnd) return;  // an end whose start went by
             if (!(isFinal && isReply(c)) && !m_privateMarker) out.push_back(refusal());
             if (!isFinal) feedUnit(unit, out);
             return;
@@ -252,6 +269,9 @@ void InputDecoder::feedUnit(const Unit& unit, std::vector<Decoded>& out) {
                 m_state = State::ground;
             }
             return;
+        case State::paste:
+            if (isChar) pasteUnit(c, out);  // a key sequence among pasted text is no typing
+            return;
         case State::stringEscape:
             if (unit.is('\\')) {
                 m_state = State::ground;  // the string's end
@@ -263,12 +283,52 @@ void InputDecoder::feedUnit(const Unit& unit, std::vector<Decoded>& out) {
     }
 }
 
+// A character of a paste, or of the marker that ends it.
+void InputDecoder::pasteUnit(char32_t c, std::vector<Decoded>& out) {
+    m_pasteCarried = false;
+    if (c == kPasteEndMarker[m_pasteEndMatched]) {
+        if (++m_pasteEndMatched == kPasteEndMarker.size()) endPaste(out);
+        return;
+    }
+    // What looked like the end marker was pasted text.
+    for (std::size_t i = 0; i < m_pasteEndMatched; ++i)
+        addPasted(kPasteEndMarker[i]);
+    m_pasteEndMatched = c == kPasteEndMarker[0] ? 1 : 0;
+    if (m_pasteEndMatched == 0) addPasted(c);
+}
+
+void InputDecoder::addPasted(char32_t c) {
+    if (m_paste.size() >= kPasteLimit) return;
+    if (c == 127 || c == kEscape) return;  // no character of a text: the rest of a sequence may be
+    if (c < 128) {
+        m_paste.push_back(static_cast<char>(c));
+    } else if (const auto code = codeOfGlyph(c)) {
+        m_paste.push_back(static_cast<char>(*code));
+    }
+}
+
+void InputDecoder::endPaste(std::vector<Decoded>& out) {
+    out.push_back(Key::pasted(std::move(m_paste)));
+    m_paste.clear();
+    m_pasteEndMatched = 0;
+    m_state = State::ground;
+}
+
 std::vector<Decoded> InputDecoder::idle() {
     std::vector<Decoded> out;
     decodeInput(true, out);
     switch (m_state) {
         case State::ground:
             break;
+        case State::paste:
+            // A long paste may pause once; a paste whose end never comes must not swallow the keys
+            // typed after it.
+            if (!m_pasteCarried) {
+                m_pasteCarried = true;
+                return out;
+            }
+            endPaste(out);
+            return out;
         case State::string:
             // A reply may arrive in two bursts, so a string goes on in the next one; but no further:
             // an introducer typed by hand must not swallow the keys that follow it for good.

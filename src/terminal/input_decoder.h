@@ -38,8 +38,16 @@ std::uint8_t altScanCodeOf(char32_t character);
 // strings of operating-system commands, device controls and application programs (Esc ] 11 ; rgb:...
 // ended by BEL or Esc \, Esc P ... Esc \, Esc _ ... Esc \), however long. Esc ] or Esc P with
 // nothing more in the burst is still the keys Esc and "]", or Alt-P.
+//
+// Text the terminal brackets as pasted (Esc [ 200 ~ ... Esc [ 201 ~) is one paste key with its
+// characters in code page 437, up to kPasteLimit of them; key sequences, Esc and DEL and the
+// characters the code page lacks are left out of it. A paste whose end does not come within two quiet gaps
+// ends there.
 class InputDecoder {
 public:
+    // The most characters a paste keeps; the rest are dropped.
+    static constexpr std::size_t kPasteLimit = 4096;
+
     // A decoder of the keys of `keys`, reading characters in `charset`, or in UTF-8 without one.
     explicit InputDecoder(KeySequences keys = {}, std::unique_ptr<ByteCharset> charset = nullptr);
 
@@ -68,7 +76,16 @@ private:
         bool is(char32_t c) const { return !key && character == c; }
     };
 
-    enum class State { ground, afterEscape, controlSequence, singleShift, stringStart, string, stringEscape };
+    enum class State {
+        ground,
+        afterEscape,
+        controlSequence,
+        singleShift,
+        stringStart,
+        string,
+        stringEscape,
+        paste
+    };
     void decodeInput(bool cutShort, std::vector<Decoded>& out);
     void feedByte(std::uint8_t byte, std::vector<Decoded>& out);
     void feedUnit(const Unit& unit, std::vector<Decoded>& out);
@@ -76,6 +93,9 @@ private:
     void startControlSequence();
     bool isReply(char32_t finalByte) const;
     void introducerAsKeys(std::vector<Decoded>& out) const;
+    void pasteUnit(char32_t c, std::vector<Decoded>& out);
+    void addPasted(char32_t c);
+    void endPaste(std::vector<Decoded>& out);
 
     KeySequences m_keys;
     std::optional<CharsetDecoder> m_charset;
@@ -83,9 +103,13 @@ private:
     State m_state = State::ground;
     bool m_stringCarried = false;  // the string under way has gone on across one quiet gap
     int m_sequenceLength = 0;
-    bool m_privateMarker = false;     // the control sequence began with one of < = > ?
-    bool m_dollar = false;            // the control sequence holds the intermediate byte $
-    char32_t m_stringIntroducer = 0;  // the character after Esc that began a string
+    bool m_privateMarker = false;       // the control sequence began with one of < = > ?
+    bool m_dollar = false;              // the control sequence holds the intermediate byte $
+    char32_t m_stringIntroducer = 0;    // the character after Esc that began a string
+    std::string m_parameters;           // the parameter bytes of the control sequence under way
+    std::string m_paste;                // the text of the paste under way, in code page 437
+    std::size_t m_pasteEndMatched = 0;  // how much of the paste's end marker has come
+    bool m_pasteCarried = false;        // the paste under way has gone on across one quiet gap
 };
 
 }  // namespace kofferix

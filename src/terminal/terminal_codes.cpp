@@ -28,7 +28,8 @@ TerminalCodes TerminalCodes::from(const TerminfoEntry& entry) {
         {"cnorm", &TerminalCodes::showCursor},       {"cvvis", &TerminalCodes::veryVisibleCursor},
         {"smcup", &TerminalCodes::enterFullScreen},  {"rmcup", &TerminalCodes::exitFullScreen},
         {"Ss", &TerminalCodes::setCursorStyle},      {"Se", &TerminalCodes::resetCursorStyle},
-        {"bel", &TerminalCodes::bell},
+        {"bel", &TerminalCodes::bell},               {"BE", &TerminalCodes::enablePaste},
+        {"BD", &TerminalCodes::disablePaste},
     };
     // clang-format on
     TerminalCodes codes;

@@ -43,6 +43,8 @@ struct TerminalCodes {
     std::string veryVisibleCursor;  // cvvis
     std::string enterFullScreen;    // smcup
     std::string exitFullScreen;     // rmcup
+    std::string enablePaste;        // BE: bracketed paste on, where the terminal offers it
+    std::string disablePaste;       // BD
     std::string setCursorStyle;     // Ss: DECSCUSR style number
     std::string resetCursorStyle;   // Se
     std::string bell;               // bel

@@ -369,6 +369,28 @@ TEST_F(LineEditorTest, LineHoldsAtMost255Characters) {
     }
 }
 
+TEST_F(LineEditorTest, APasteIsTypedUpToTheLimitAndTheRestRefusedWithOneBell) {
+    struct Case {
+        const char* name;
+        std::string before;  // typed first
+        std::string pasted;
+        std::string result;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"a short paste", "ab", "cd", "abcd", 0},
+        {"line ends and tabs left out", "", "Rope,\r\n\t10 m\r\n", "Rope,10 m", 0},
+        {"2,000 characters", "", std::string(2000, 'p'), std::string(255, 'p'), 1},
+        {"past what is typed", std::string(250, 'a'), "bcdefgh", std::string(250, 'a') + "bcdef", 1},
+    };
+    for (const auto& c : cases) {
+        Session session;
+        session.terminal.type(c.before).paste(c.pasted);
+        EXPECT_EQ(session.edit({}), c.result) << c.name;
+        EXPECT_EQ(session.terminal.beeps(), c.beeps) << c.name;
+    }
+}
+
 TEST_F(LineEditorTest, CursorShowsOnlyWhileWaiting) {
     console.locate(7, 20);
     terminal.type("abc").extended(75).barrier().type("\r");

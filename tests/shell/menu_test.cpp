@@ -121,6 +121,22 @@ TEST(MainMenu, InvalidKeysBeepShowTheMessageAndBlankIt) {
     EXPECT_EQ(t.trimmedRow(8), padded("║   Add New Items to Packing Data  ║", 22));
 }
 
+TEST(MainMenu, APasteIsOneInvalidSelection) {
+    // 2,000 characters pasted, among them the menu's own letters: one message, and E acts at once after.
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "ACPE"[i % 4];
+    for (const std::string& pasted : {text, std::string("E")}) {
+        TestApp t;
+        t.terminal.paste(pasted).type("E");
+        const auto result = t.run();
+        EXPECT_TRUE(result.exited) << pasted.size();
+        EXPECT_EQ(t.terminal.beeps(), 1) << pasted.size();
+        EXPECT_TRUE(anyFrameHasRow(t, 18, padded(" Invalid Selection -- Try Again ", 24))) << pasted.size();
+        EXPECT_LT(t.clock.steady().count(), 2000 + 2 * 1500) << "one message's pause, not one a character";
+    }
+}
+
 TEST(MainMenu, ExitClearsTheScreenWithStatusZero) {
     for (const char* key : {"E", "e"}) {
         TestApp t;

@@ -59,6 +59,27 @@ TEST(ProgramSmoke, MenuKeysAndExitRestoreTheTerminal) {
     EXPECT_TRUE(sameModes(*before, *after));
 }
 
+TEST(ProgramSmoke, APasteAtTheMenuIsOneInvalidSelection) {
+    testing::TempDir dir;
+    auto session = PtySession::spawn({KOFFERIX_BINARY}, inDirectory(dir));
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(session->waitForOutput("xit KOFFERIX", 10s));
+    EXPECT_NE(session->output().find("\x1b[?2004h"), std::string::npos) << "bracketed paste switched on";
+    const std::size_t menuEnd = session->output().size();
+    std::string pasted;
+    for (int i = 0; i < 2000; ++i)
+        pasted += "zACPE"[i % 5];
+    session->send("\x1b[200~" + pasted + "\x1b[201~");
+    ASSERT_TRUE(session->waitForOutput("Invalid Selection -- Try Again", 10s, menuEnd));
+    session->send("e");
+    const auto status = session->waitForExit(10s);
+    ASSERT_TRUE(status) << "E waits behind one message, not 2,000";
+    EXPECT_TRUE(WIFEXITED(*status));
+    const std::string after = session->output().substr(menuEnd);
+    EXPECT_EQ(after.find("Invalid Selection"), after.rfind("Invalid Selection")) << "one message";
+    EXPECT_NE(after.find("\x1b[?2004l"), std::string::npos) << "and off again at the end";
+}
+
 TEST(ProgramSmoke, InterruptDuringAnEntryEndsWithBreak) {
     testing::TempDir dir;
     auto session = PtySession::spawn({KOFFERIX_BINARY}, inDirectory(dir));

@@ -29,6 +29,8 @@ public:
     FakeTerminal& extended(int scanCode);
     // Queues Ctrl-Break.
     FakeTerminal& breakKey();
+    // Queues a paste of `text` (code page 437), as the terminal marks one.
+    FakeTerminal& paste(std::string_view text);
     // Queues the loss of the terminal.
     FakeTerminal& hangUp();
     // Keys queued after this are typed after the program has discarded its input.
@@ -86,6 +88,11 @@ inline FakeTerminal& FakeTerminal::extended(int scanCode) {
 
 inline FakeTerminal& FakeTerminal::breakKey() {
     m_script.emplace_back(Key::ctrlBreak());
+    return *this;
+}
+
+inline FakeTerminal& FakeTerminal::paste(std::string_view text) {
+    m_script.emplace_back(Key::pasted(std::string(text)));
     return *this;
 }
 

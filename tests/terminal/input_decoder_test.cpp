@@ -21,6 +21,10 @@ std::string asText(const std::vector<Decoded>& results) {
             text += "bell";
             continue;
         }
+        if (key->isPaste()) {
+            text += "paste[" + key->text + "]";
+            continue;
+        }
         for (std::size_t i = 0; i < key->text.size(); ++i)
             text += (i ? "," : "") + std::to_string(static_cast<unsigned char>(key->text[i]));
     }
@@ -214,6 +218,42 @@ public:
         return {CharsetResult::Kind::character, U'\u3042'};
     }
 };
+
+TEST(InputDecoder, BracketedPasteIsOneKey) {
+    struct Case {
+        const char* what;
+        std::vector<std::string_view> bursts;
+        std::string keys;
+    };
+    const std::string many(3000, 'x');
+    const std::string manyPasted = "\x1b[200~" + many + "\x1b[201~";
+    const Case cases[] = {
+        {"a paste", {"\x1b[200~Hello, world\x1b[201~"}, "paste[Hello, world]"},
+        {"keys around it", {"a\x1b[200~pq\x1b[201~b"}, "97 paste[pq] 98"},
+        {"line ends and tabs are kept for the reader", {"\x1b[200~a\r\n\tb\x1b[201~"}, "paste[a\r\n\tb]"},
+        {"accents in code page 437, what it lacks left out",
+         {"\x1b[200~\xC3\xA9\xE2\x82\xAC!\x1b[201~"},
+         "paste[\x82!]"},
+        {"what looks like the end marker but is not, without its Esc",
+         {"\x1b[200~\x1b[20x\x1b[201~"},
+         "paste[[20x]"},
+        {"split across bursts", {"\x1b[200~ab", "cd\x1b[2", "01~"}, "paste[abcd]"},
+        {"an end whose start went by", {"\x1b[201~z"}, "122"},
+        {"a start whose end never comes ends after two quiet gaps",
+         {"\x1b[200~ab", "", "z"},
+         "paste[ab] 122"},
+        {"a paste longer than the limit keeps its beginning",
+         {manyPasted},
+         "paste[" + many.substr(0, InputDecoder::kPasteLimit) + "]"},
+    };
+    for (const Case& c : cases) {
+        InputDecoder decoder;
+        EXPECT_EQ(decode(decoder, c.bursts), c.keys) << c.what;
+    }
+    // A key sequence of the table among pasted text is no typing either.
+    InputDecoder decoder(terminalKeys({{"kcuu1", "\033[A"}}, 1));
+    EXPECT_EQ(decode(decoder, {"\x1b[200~a\x1b[Ab\x1b[201~"}), "paste[ab]");
+}
 
 TEST(InputDecoder, KeysInOtherCharacterSets) {
     struct Case {
