@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // KOFFERIX: builds the platform objects and the application, runs the screens, and gives the
 // terminal back on every way out.
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -17,8 +18,10 @@
 #include "shell/command_line.h"
 #include "shell/data_file_check.h"
 #include "shell/data_file_edit.h"
+#include "shell/printer_wait.h"
 #include "shell/program.h"
 #include "shell/usage_text.h"
+#include "terminal/input_decoder.h"
 
 int main(int argc, char** argv) {
     using namespace kofferix;
@@ -66,8 +69,27 @@ int main(int argc, char** argv) {
         App app(Platform{*opened.terminal, clock, files, printers}, std::move(arguments));
         // A printer that keeps the program waiting gives way when the terminal goes or SIGTERM comes;
         // a print command that outlasts its wait is named in the error log.
-        printers.watchForEnd(opened.terminal->endWatch());
+        EndWatch watch = opened.terminal->endWatch();
+        PosixTerminal& terminal = *opened.terminal;
+        // While a printer holds the program, the keys typed are taken as they come: Esc ends the
+        // wait, every other key is refused (none acts unseen once the printer lets go).
+        watch.escapeTyped = [&terminal] {
+            bool escape = false;
+            bool refused = false;
+            for (auto key = terminal.readInput(2 * kKeyWait); key;
+                 key = terminal.readInput(std::chrono::milliseconds{0})) {
+                if (key->isTerminalLost() || key->text == "\x1b") {
+                    escape = true;  // a terminal lost also ends the wait; its next read ends the program
+                    break;
+                }
+                refused = true;
+            }
+            if (refused && !escape) terminal.beep();
+            return escape;
+        };
+        printers.watchForEnd(watch);
         printers.setNote([&app](const std::string& text) { app.trap.note(text); });
+        printers.setWaitNotice([&app](PrinterWait wait) { showPrinterWait(app.console, wait); });
         try {
             status = runProgram(app);
         } catch (const ProgramExit& exit) {
@@ -80,6 +102,7 @@ int main(int argc, char** argv) {
         }
         app.console.closeAllFilesQuietly();
         printers.setNote({});
+        printers.setWaitNotice({});
         printers.watchForEnd({});
     }
     opened.terminal.reset();  // the terminal is given back before anything is printed

@@ -141,6 +141,13 @@ public:
     virtual LockAttempt lockForUpdate(const std::string& name) = 0;
 };
 
+// What a printer port keeps the program waiting for, for the line that says so.
+enum class PrinterWait {
+    none,        // nothing (any more): the line goes
+    report,      // the port takes no byte of the report
+    commandEnd,  // a print command has its whole input and has not ended yet
+};
+
 // The two printer ports, "lpt1:" (port 1) and "lpt2:" (port 2).
 class PrinterPorts {
 public:

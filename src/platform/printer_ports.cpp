@@ -56,6 +56,42 @@ struct PrintContext {
     std::chrono::milliseconds stallLimit;
     std::chrono::milliseconds commandEndLimit;
     std::function<void(const std::string&)> note;  // never empty
+    std::function<void(PrinterWait)> waitNotice;   // never empty
+};
+
+// Shows the wait's line once it has lasted the notice delay, and takes it away when the wait ends.
+class WaitLine {
+public:
+    WaitLine(const PrintContext& context, PrinterWait kind) : m_context(context), m_kind(kind) {}
+    ~WaitLine() { hide(); }
+    WaitLine(const WaitLine&) = delete;
+    WaitLine& operator=(const WaitLine&) = delete;
+
+    // How long the wait may go on before the line is due (or `limit`, once it stands).
+    std::chrono::milliseconds untilDue(std::chrono::steady_clock::time_point since,
+                                       std::chrono::milliseconds limit) const {
+        if (m_shown) return limit;
+        const auto due = std::chrono::duration_cast<std::chrono::milliseconds>(
+            ConfiguredPrinterPorts::kWaitNoticeDelay - (std::chrono::steady_clock::now() - since));
+        return std::clamp(due, std::chrono::milliseconds{0}, limit);
+    }
+    // Shows the line when the wait begun at `since` has lasted long enough.
+    void showWhenDue(std::chrono::steady_clock::time_point since) {
+        if (!m_shown &&
+            std::chrono::steady_clock::now() - since >= ConfiguredPrinterPorts::kWaitNoticeDelay) {
+            m_shown = true;
+            m_context.waitNotice(m_kind);
+        }
+    }
+    void hide() {
+        if (m_shown) m_context.waitNotice(PrinterWait::none);
+        m_shown = false;
+    }
+
+private:
+    const PrintContext& m_context;
+    PrinterWait m_kind;
+    bool m_shown = false;
 };
 
 // Makes a write to a pipe without a reader fail with EPIPE rather than end the program, once for
@@ -81,12 +117,14 @@ TransferResult print(const PrintContext& context, int fd, std::string_view bytes
     std::size_t done = 0;
     auto lastProgress = SteadyClock::now();
     bool pollSaidReady = false;
+    WaitLine line(context, PrinterWait::report);
     while (done < bytes.size()) {
         const ssize_t put = context.write(fd, bytes.data() + done, bytes.size() - done);
         if (put > 0) {
             done += static_cast<std::size_t>(put);
             lastProgress = SteadyClock::now();
             pollSaidReady = false;
+            line.hide();
             continue;
         }
         if (put == 0) return {done, error::kDeviceIoError};  // a write that takes nothing
@@ -95,11 +133,15 @@ TransferResult print(const PrintContext& context, int fd, std::string_view bytes
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             context.stallLimit - (SteadyClock::now() - lastProgress));
         if (left <= std::chrono::milliseconds{0}) return {done, error::kDeviceTimeout};
+        line.showWhenDue(lastProgress);
+        const auto wait = line.untilDue(lastProgress, left);
         const bool sleepInstead = pollSaidReady;
         const WaitOutcome outcome = sleepInstead
-                                        ? waitForTarget(-1, 0, context.watch, std::min(left, kRetryPause))
-                                        : waitForTarget(fd, POLLOUT, context.watch, left);
+                                        ? waitForTarget(-1, 0, context.watch, std::min(wait, kRetryPause))
+                                        : waitForTarget(fd, POLLOUT, context.watch, wait);
         if (outcome == WaitOutcome::ended) return {done, kTransferEnded};
+        // The user gave up on the printer: the report fails as a printer that timed out.
+        if (outcome == WaitOutcome::cancelled) return {done, error::kDeviceTimeout};
         pollSaidReady = !sleepInstead && outcome == WaitOutcome::ready;
     }
     return {done, 0};
@@ -158,17 +200,21 @@ bool collect(pid_t pid, std::optional<int>& status) {
 // has one, else in short pauses.
 bool waitForProcess(pid_t pid, const PrintContext& context, std::optional<int>& status) {
     using SteadyClock = std::chrono::steady_clock;
-    const auto deadline = SteadyClock::now() + context.commandEndLimit;
+    const auto start = SteadyClock::now();
+    const auto deadline = start + context.commandEndLimit;
     const UniqueFd process(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)), ::close);
+    WaitLine line(context, PrinterWait::commandEnd);
     for (;;) {
         if (collect(pid, status)) return true;
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
         if (left <= std::chrono::milliseconds{0}) return false;
+        line.showWhenDue(start);
+        const auto wait = line.untilDue(start, left);
         const WaitOutcome outcome = process.isOpen()
-                                        ? waitForTarget(process.get(), POLLIN, context.watch, left)
-                                        : waitForTarget(-1, 0, context.watch, std::min(left, kRetryPause));
-        if (outcome == WaitOutcome::ended) return collect(pid, status);
+                                        ? waitForTarget(process.get(), POLLIN, context.watch, wait)
+                                        : waitForTarget(-1, 0, context.watch, std::min(wait, kRetryPause));
+        if (outcome == WaitOutcome::ended || outcome == WaitOutcome::cancelled) return collect(pid, status);
     }
 }
 
@@ -316,6 +362,10 @@ void ConfiguredPrinterPorts::watchForEnd(EndWatch watch) {
     m_watch = watch;
 }
 
+void ConfiguredPrinterPorts::setWaitNotice(std::function<void(PrinterWait)> notice) {
+    m_waitNotice = notice ? std::move(notice) : [](PrinterWait) {};
+}
+
 void ConfiguredPrinterPorts::setNote(std::function<void(const std::string&)> note) {
     m_note = note ? std::move(note) : [](const std::string&) {};
 }
@@ -324,8 +374,8 @@ Opened<OutputTarget> ConfiguredPrinterPorts::open(int port, const std::string& d
     if (port < 1 || port > static_cast<int>(m_settings.targets.size()))
         return {nullptr, error::kDeviceUnavailable};
     const std::string& target = m_settings.targets[static_cast<std::size_t>(port - 1)];
-    const PrintContext context{m_calls.write, m_watch, m_settings.stallLimit, m_settings.commandEndLimit,
-                               m_note};
+    const PrintContext context{m_calls.write, m_watch,     m_settings.stallLimit, m_settings.commandEndLimit,
+                               m_note,        m_waitNotice};
     if (!target.empty() && target.front() == '|')
         return openCommand(m_calls, context, target.substr(1), m_base);
     if (target.empty()) return {nullptr, error::kDeviceUnavailable};

@@ -48,6 +48,14 @@ public:
     // Where the ports say what they left behind (a command still running, with its process id); the
     // targets opened from now on use it. An empty function says nothing.
     void setNote(std::function<void(const std::string&)> note);
+    // What shows that a port keeps the program waiting, once the wait has lasted kWaitNoticeDelay,
+    // and takes it away when the wait ends; the targets opened from now on use it. Esc stops such
+    // a wait where the end watch looks at the keys: the report's write fails with 24 "Device
+    // timeout", and a command is left running.
+    void setWaitNotice(std::function<void(PrinterWait)> notice);
+
+    // How long a port keeps the program waiting before it says so.
+    static constexpr std::chrono::milliseconds kWaitNoticeDelay{1000};
 
 private:
     PrinterSettings m_settings;
@@ -55,6 +63,7 @@ private:
     SystemCalls m_calls;
     EndWatch m_watch;
     std::function<void(const std::string&)> m_note = [](const std::string&) {};
+    std::function<void(PrinterWait)> m_waitNotice = [](PrinterWait) {};
 };
 
 }  // namespace kofferix
