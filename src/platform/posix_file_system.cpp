@@ -188,7 +188,7 @@ void removeStaleTemporaries(const SystemCalls& calls, const std::string& file, s
     }
     calls.closedir(directory);
     for (const std::string& name : stale) {
-        const std::string path = folder + "/" + name;
+        const std::string path = (std::filesystem::path(folder) / name).string();
         const UniqueFd held(calls.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | kOpenFlags, 0),
                             calls.close);
         struct stat info {};

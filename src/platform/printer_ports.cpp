@@ -359,7 +359,7 @@ ConfiguredPrinterPorts::ConfiguredPrinterPorts(PrinterSettings settings, std::fi
     : m_settings(std::move(settings)), m_base(std::move(baseDirectory)), m_calls(calls) {}
 
 void ConfiguredPrinterPorts::watchForEnd(EndWatch watch) {
-    m_watch = watch;
+    m_watch = std::move(watch);
 }
 
 void ConfiguredPrinterPorts::setWaitNotice(std::function<void(PrinterWait)> notice) {
