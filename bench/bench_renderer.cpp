@@ -56,7 +56,7 @@ std::optional<TerminalType> terminalType(const char* term) {
     TerminalType type;
     type.codes = TerminalCodes::from(*entry);
     type.mode =
-        type.codes.foreground.empty() ? ColorMode::none : colorModeFor(type.codes.colors, type.codes.pairs);
+        type.codes.foreground.empty() ? ColorMode::none : colorModeFor(type.codes.colors);
     type.glyphs = glyphTableFor("UTF-8", entry->string("acsc"));
     return type;
 }

@@ -167,7 +167,7 @@ PosixTerminal::Opened PosixTerminal::open() {
     impl->window.takeFrom(impl->outputFd);
 
     const ColorMode colorMode =
-        codes.foreground.empty() ? ColorMode::none : colorModeFor(codes.colors, codes.pairs);
+        codes.foreground.empty() ? ColorMode::none : colorModeFor(codes.colors);
     CursorColor cursorColor(entry->string("Cs"), entry->string("Cr"));
     std::string crashReset = codes.resetAttributes + codes.showCursor + codes.disablePaste +
                              codes.exitFullScreen + cursorColor.reset();

@@ -8,22 +8,10 @@ int ansiColorOf(int paletteIndex) {
     return (i & 0b1010) | ((i & 1) << 2) | ((i >> 2) & 1);
 }
 
-ColorMode colorModeFor(int colors, int pairs) {
-    if (colors >= 16 && pairs >= pairCountOf(ColorMode::sixteen)) return ColorMode::sixteen;
-    if (colors >= 8 && pairs >= pairCountOf(ColorMode::eight)) return ColorMode::eight;
+ColorMode colorModeFor(int colors) {
+    if (colors >= 16) return ColorMode::sixteen;
+    if (colors >= 8) return ColorMode::eight;
     return ColorMode::none;
-}
-
-int pairCountOf(ColorMode mode) {
-    switch (mode) {
-        case ColorMode::sixteen:
-            return kLightGreyOnBlackPair + 1;
-        case ColorMode::eight:
-            return 64;
-        case ColorMode::none:
-            return 1;
-    }
-    return 1;
 }
 
 short pairNumberOf(int ansiForeground, int ansiBackground) {

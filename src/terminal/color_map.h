@@ -35,11 +35,9 @@ inline constexpr short kLightGreyOnBlackPair = 128;
 // The ANSI colour number (0-15) of a palette index (0-15).
 int ansiColorOf(int paletteIndex);
 
-// The mode for a terminal with `colors` colours and `pairs` colour pairs.
-ColorMode colorModeFor(int colors, int pairs);
-
-// The number of colour pairs `mode` uses (pairs 0 to the count less one).
-int pairCountOf(ColorMode mode);
+// The mode for a terminal with `colors` colours. Each cell's colours are set as such, so the colour
+// pairs a terminal declares do not matter.
+ColorMode colorModeFor(int colors);
 
 // The pair of an ANSI foreground (0-15) on an ANSI background (0-7): (7 - fg) * 8 + bg for the eight
 // dark foregrounds, 64 more for the bright ones, so light grey on black is pair 0, which needs no set-up.

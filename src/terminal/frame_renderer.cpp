@@ -283,6 +283,15 @@ struct FrameRenderer::Painter {
                 down += c.cursorDownOne;
             const std::string way = horizontal(state.column);
             if (usable(way)) consider(down + way);
+        } else if (state.row > 0 && row > state.row && row - state.row <= 3 && state.column == 0 &&
+                   !c.cursorDownOne.empty() && !c.carriageReturn.empty()) {
+            // Waiting at the margin after the row's last cell: a carriage return ends the wait in the
+            // row's first column, whatever the terminal would have done with the next character.
+            std::string down = c.carriageReturn;
+            for (int i = state.row; i < row; ++i)
+                down += c.cursorDownOne;
+            const std::string way = horizontal(1);
+            if (usable(way)) consider(down + way);
         }
         if (state.row != row && !c.rowAddress.empty()) {
             const std::string& vertical = expanded(c.rowAddress, row - 1);
@@ -509,9 +518,6 @@ struct FrameRenderer::Painter {
 
 FrameRenderer::FrameRenderer(TerminalCodes codes, GlyphTable glyphs, ColorMode mode)
     : m_codes(std::move(codes)), m_glyphs(std::move(glyphs)), m_mode(mode) {
-    // Without back-colour erase an erase leaves the terminal's own background, so black is that one;
-    // eight-colour terminals have light grey on black as their own colours too.
-    m_blackIsDefault = mode == ColorMode::eight || !m_codes.backColorErase;
     for (int code = 0; code < 256; ++code) {
         const GlyphBytes& glyph = m_glyphs[static_cast<std::uint8_t>(code)];
         m_blank[static_cast<std::size_t>(code)] = glyph.bytes == " " && !glyph.lineDrawing;
@@ -562,7 +568,6 @@ FrameRenderer::Look FrameRenderer::lookOfAttribute(std::uint8_t attr, bool blank
         look.foreground = static_cast<std::int8_t>(colors.foreground);
         look.background = static_cast<std::int8_t>(colors.background);
         if (m_blackIsDefault && look.background == 0) look.background = kDefaultColor;
-        if (m_mode == ColorMode::eight && look.foreground == 7) look.foreground = kDefaultColor;
     }
     return look;
 }
@@ -604,10 +609,18 @@ void FrameRenderer::render(const ScreenBuffer& screen, const CursorState& cursor
             fresh.draw(wanted, rows);
             if (!m_shownValid || fresh.out.size() < painter.out.size()) painter = std::move(fresh);
         } else if (!m_shownValid) {
-            Look unknown;
-            unknown.foreground = -2;  // no cell looks like this: every cell is drawn
-            painter.shown.fill(unknown);
-            painter.draw(wanted, rows);
+            // An erase would not leave black here: the screen is cleared in the terminal's own
+            // colours, for the rows below the frame, and every cell is drawn.
+            Painter whole{this, m_state, m_shown, {}, terminalRows};
+            Look own;
+            own.background = kDefaultColor;
+            if (!whole.clear(own)) {
+                Look unknown;
+                unknown.foreground = -2;  // no cell looks like this
+                whole.shown.fill(unknown);
+            }
+            whole.draw(wanted, rows);
+            painter = std::move(whole);
         }
     }
     // The cursor goes where the screen wants it, over cells the frame has drawn: writing one again

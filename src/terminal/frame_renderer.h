@@ -90,7 +90,8 @@ private:
     TerminalCodes m_codes;
     GlyphTable m_glyphs;
     ColorMode m_mode;
-    bool m_blackIsDefault = false;  // black backgrounds use the terminal's own background
+    // Black backgrounds use the terminal's own background, once the terminal has said that it is black.
+    bool m_blackIsDefault = false;
     std::array<std::uint8_t, 256> m_canonical{};
     std::array<bool, 256> m_blank{};
     bool m_needsLineDrawing = false;

@@ -39,7 +39,6 @@ TerminalCodes TerminalCodes::from(const TerminfoEntry& entry) {
     codes.autoMargins = entry.flag("am");
     codes.newlineGlitch = entry.flag("xenl");
     codes.colors = std::max(entry.number("colors").value_or(0), 0);
-    codes.pairs = std::max(entry.number("pairs").value_or(0), 0);
     return codes;
 }
 

@@ -52,7 +52,6 @@ struct TerminalCodes {
     bool autoMargins = false;       // am
     bool newlineGlitch = false;     // xenl: the cursor waits at the last column after writing there
     int colors = 0;                 // colors
-    int pairs = 0;                  // pairs
 
     // The sequences of the terminal type whose terminfo entry is `entry`.
     static TerminalCodes from(const TerminfoEntry& entry);

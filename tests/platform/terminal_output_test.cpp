@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/code_page.h"
 #include "platform/posix_terminal.h"
 #include "support/emulated_terminal.h"
+#include "support/model_on_emulator.h"
 #include "support/pty_session.h"
 #include "support/test_app.h"
 
@@ -20,77 +20,41 @@ namespace kofferix {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::cursorDifference;
 using testing::EmulatedTerminal;
+using testing::firstDifference;
 using Presentation = testing::FakeTerminal::Presentation;
 constexpr auto kPatience = 20s;  // generous: the machine may be slow and busy
 
 // Written by the child after each frame, and cut out of the stream before the emulator sees it.
 constexpr std::string_view kFrameEnd = "\033]frame-end\007";
 
-// A terminal type and how many colours it shows: 16, 8 (bright foregrounds bold) or none.
+// A terminal type, how many colours it shows (16, 8 with bright foregrounds bold, or none), and
+// whether it can hide the cursor.
 struct TerminalType {
     const char* term;
     int colors;
+    bool hidesCursor = true;
 };
-constexpr std::array<TerminalType, 5> kTerminalTypes = {{
+// Terminal emulators, multiplexers (without back-colour erase), the Linux console, and terminals
+// without colours.
+constexpr std::array<TerminalType, 8> kTerminalTypes = {{
     {"xterm-256color", 16},
+    {"rxvt-unicode-256color", 16},
     {"screen-256color", 16},
+    {"screen", 8},
     {"linux", 8},
     {"xterm", 8},
     {"vt220", 0},
+    {"vt100", 0, false},
 }};
 
-// The ANSI colour number of each palette colour: red and blue change places, brown is yellow.
-constexpr std::array<int, 16> kAnsiOfPalette = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+// The emulator's schemes: its own light grey on black, and dark text on a light background.
+constexpr std::array<EmulatedTerminal::Scheme, 2> kSchemes = {EmulatedTerminal::kDarkScheme,
+                                                              EmulatedTerminal::kLightScheme};
 
-// The first cell where the emulator's screen differs from the model, described, or empty. The
-// terminal's own colours count as light grey on black; a blank shows its background only.
-std::string firstDifference(const EmulatedTerminal& shown, const ScreenBuffer& model, int colors) {
-    for (int row = 1; row <= ScreenBuffer::kRows; ++row) {
-        for (int column = 1; column <= ScreenBuffer::kColumns; ++column) {
-            const Cell& cell = model.at(row, column);
-            const EmulatedTerminal::Cell on = shown.at(row, column);
-            const char32_t glyph = glyphOf(cell.code);
-            const bool blank = glyph == U' ';
-            const int foreground = kAnsiOfPalette[cell.attr & 15];
-            const int background = kAnsiOfPalette[(cell.attr >> 4) & 7];
-            const bool blink = (cell.attr & 0x80) != 0;
-            int shownForeground = on.foreground == -1 ? 7 : on.foreground;
-            const int shownBackground = on.background == -1 ? 0 : on.background;
-            bool same = on.glyph == glyph;
-            if (colors == 0) {
-                const bool reversed = background != 0;
-                same = same && on.foreground == -1 && on.background == -1 && on.reverse == reversed;
-                if (!blank || reversed) same = same && on.bold == (foreground >= 8);
-                if (!blank) same = same && on.blink == blink;
-            } else {
-                if (colors == 8 && on.bold && shownForeground < 8) shownForeground += 8;
-                same = same && shownBackground == background && !on.reverse;
-                if (!blank) same = same && shownForeground == foreground && on.blink == blink;
-                if (colors == 16 && !blank) same = same && !on.bold;
-            }
-            if (!same) {
-                return "row " + std::to_string(row) + " column " + std::to_string(column) + ": model code " +
-                       std::to_string(cell.code) + " attr " + std::to_string(cell.attr) + ", shown U+" +
-                       std::to_string(static_cast<unsigned>(on.glyph)) + " fg " +
-                       std::to_string(on.foreground) + " bg " + std::to_string(on.background) +
-                       (on.bold ? " bold" : "") + (on.blink ? " blink" : "") + (on.reverse ? " reverse" : "");
-            }
-        }
-    }
-    return {};
-}
-
-// Whether the emulator's cursor shows where and as the model says.
-std::string cursorDifference(const EmulatedTerminal& shown, const CursorState& cursor) {
-    if (cursor.shape == CursorShape::hidden) return shown.cursorVisible() ? "the cursor shows" : "";
-    if (!shown.cursorVisible()) return "the cursor is hidden";
-    const int column = std::min(cursor.column, ScreenBuffer::kColumns);
-    if (shown.cursorRow() != cursor.row || shown.cursorColumn() != column)
-        return "the cursor is at " + std::to_string(shown.cursorRow()) + "," +
-               std::to_string(shown.cursorColumn()) + " instead of " + std::to_string(cursor.row) + "," +
-               std::to_string(column);
-    return {};
+std::string schemeName(const EmulatedTerminal::Scheme& scheme) {
+    return scheme.background == EmulatedTerminal::kLightScheme.background ? " on a light scheme" : "";
 }
 
 // The program's screens on the headless terminal: the about box, the menu, the change-file screen,
@@ -138,24 +102,35 @@ std::vector<std::string> framesOnTerminal(const std::vector<Presentation>& scree
 // cursor, with that screen; `namedByTopRow` adds the screen's top row to what a failure says.
 void expectFramesShowScreens(EmulatedTerminal& emulator, const std::vector<std::string>& frames,
                              const std::vector<Presentation>& screens, const TerminalType& type,
-                             bool namedByTopRow) {
+                             const std::string& scheme, bool namedByTopRow) {
     for (std::size_t i = 0; i < screens.size(); ++i) {
         emulator.feed(frames[i]);
         const std::string topRow = namedByTopRow ? " (" + screens[i].screen.rowText(1) + ")" : "";
         EXPECT_EQ(firstDifference(emulator, screens[i].screen, type.colors), "")
-            << type.term << ", screen " << i << topRow;
-        EXPECT_EQ(cursorDifference(emulator, screens[i].cursor), "") << type.term << ", screen " << i;
+            << type.term << scheme << ", screen " << i << topRow;
+        if (type.hidesCursor || screens[i].cursor.shape != CursorShape::hidden) {
+            EXPECT_EQ(cursorDifference(emulator, screens[i].cursor), "")
+                << type.term << scheme << ", screen " << i;
+        }
     }
 }
 
-TEST(TerminalOutput, EveryScreenShowsAsTheModelSaysOnEveryTerminalType) {
+// Every cell in the colours of the model, black and light grey included, whatever the terminal's own
+// colours are.
+TEST(TerminalOutput, EveryScreenShowsAsTheModelSaysOnEveryTerminalTypeInEveryScheme) {
     const std::vector<Presentation> screens = programScreens();
     ASSERT_GE(screens.size(), 10u);
     for (const TerminalType& type : kTerminalTypes) {
         const std::vector<std::string> frames = framesOnTerminal(screens, type.term);
         ASSERT_EQ(frames.size(), screens.size() + 1) << type.term;
+        for (const EmulatedTerminal::Scheme& scheme : kSchemes) {
+            EmulatedTerminal emulator(ScreenBuffer::kRows, ScreenBuffer::kColumns,
+                                      EmulatedTerminal::Screens::withAlternate, scheme);
+            expectFramesShowScreens(emulator, frames, screens, type, schemeName(scheme), true);
+        }
         EmulatedTerminal emulator(ScreenBuffer::kRows, ScreenBuffer::kColumns);
-        expectFramesShowScreens(emulator, frames, screens, type, true);
+        for (std::size_t i = 0; i < screens.size(); ++i)
+            emulator.feed(frames[i]);
         // The keypad stays numeric, so that its digits, point and Enter type as they read.
         EXPECT_EQ(emulator.keypadOne(), "1") << type.term;
         emulator.feed(frames.back());
@@ -195,8 +170,11 @@ TEST(TerminalOutput, MixedColoursAndChangesShowAsTheModelSays) {
     for (const TerminalType& type : kTerminalTypes) {
         const std::vector<std::string> frames = framesOnTerminal(screens, type.term);
         ASSERT_EQ(frames.size(), screens.size() + 1) << type.term;
-        EmulatedTerminal emulator(ScreenBuffer::kRows, ScreenBuffer::kColumns);
-        expectFramesShowScreens(emulator, frames, screens, type, false);
+        for (const EmulatedTerminal::Scheme& scheme : kSchemes) {
+            EmulatedTerminal emulator(ScreenBuffer::kRows, ScreenBuffer::kColumns,
+                                      EmulatedTerminal::Screens::withAlternate, scheme);
+            expectFramesShowScreens(emulator, frames, screens, type, schemeName(scheme), false);
+        }
     }
 }
 

@@ -17,11 +17,27 @@ int colorOf(const VTermColor& color, bool foreground) {
     return -2;  // a colour given as red, green and blue: never one the program sends
 }
 
+EmulatedTerminal::Rgb rgbOf(VTermColor color) {
+    return {color.rgb.red, color.rgb.green, color.rgb.blue};
+}
+
+VTermColor vtermColorOf(const EmulatedTerminal::Rgb& rgb) {
+    VTermColor color{};
+    vterm_color_rgb(&color, static_cast<uint8_t>(rgb.red), static_cast<uint8_t>(rgb.green),
+                    static_cast<uint8_t>(rgb.blue));
+    return color;
+}
+
 }  // namespace
 
-EmulatedTerminal::EmulatedTerminal(int rows, int columns, Screens screens)
+EmulatedTerminal::EmulatedTerminal(int rows, int columns, Screens screens, const Scheme& scheme)
     : m_vterm(vterm_new(rows, columns)), m_callbacks(std::make_unique<EmulatedCallbacks>()) {
     vterm_set_utf8(m_vterm, 1);
+    VTermState* state = vterm_obtain_state(m_vterm);
+    const VTermColor foreground = vtermColorOf(scheme.foreground);
+    const VTermColor background = vtermColorOf(scheme.background);
+    vterm_state_set_default_colors(state, &foreground, &background);
+    vterm_state_set_bold_highbright(state, 1);
     m_screen = vterm_obtain_screen(m_vterm);
     m_callbacks->screen.settermprop = [](VTermProp property, VTermValue* value, void* self) {
         return onTerminalProperty(property, value, self);
@@ -69,7 +85,34 @@ EmulatedTerminal::Cell EmulatedTerminal::at(int row, int column) const {
     cell.bold = raw.attrs.bold != 0;
     cell.blink = raw.attrs.blink != 0;
     cell.reverse = raw.attrs.reverse != 0;
+    cell.underline = raw.attrs.underline != 0;
     return cell;
+}
+
+EmulatedTerminal::Rgb EmulatedTerminal::shown(int row, int column, bool foreground) const {
+    VTermScreenCell raw{};
+    vterm_screen_get_cell(m_screen, VTermPos{row - 1, column - 1}, &raw);
+    const bool reversed = raw.attrs.reverse != 0;
+    VTermColor color = foreground != reversed ? raw.fg : raw.bg;
+    if (foreground != reversed && raw.attrs.bold != 0 && VTERM_COLOR_IS_INDEXED(&color) &&
+        color.indexed.idx < 8)
+        color.indexed.idx = static_cast<uint8_t>(color.indexed.idx + 8);  // bold as bright
+    vterm_screen_convert_color_to_rgb(m_screen, &color);
+    return rgbOf(color);
+}
+
+EmulatedTerminal::Rgb EmulatedTerminal::shownForeground(int row, int column) const {
+    return shown(row, column, true);
+}
+
+EmulatedTerminal::Rgb EmulatedTerminal::shownBackground(int row, int column) const {
+    return shown(row, column, false);
+}
+
+EmulatedTerminal::Rgb EmulatedTerminal::paletteColor(int ansi) const {
+    VTermColor color{};
+    vterm_state_get_palette_color(vterm_obtain_state(m_vterm), ansi, &color);
+    return rgbOf(color);
 }
 
 int EmulatedTerminal::cursorRow() const {

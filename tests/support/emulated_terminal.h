@@ -25,14 +25,34 @@ public:
         bool bold = false;
         bool blink = false;
         bool reverse = false;
+        bool underline = false;
     };
+
+    // A colour as red, green and blue.
+    struct Rgb {
+        int red = 0;
+        int green = 0;
+        int blue = 0;
+        friend bool operator==(const Rgb&, const Rgb&) = default;
+    };
+    // The colours a terminal shows where nothing else is asked for: its scheme.
+    struct Scheme {
+        Rgb foreground;
+        Rgb background;
+    };
+    // The emulator's own scheme, light grey on black, and a light one, dark grey on a paper white:
+    // neither of these is one of the sixteen colours of the palette.
+    static constexpr Scheme kDarkScheme{{240, 240, 240}, {0, 0, 0}};
+    static constexpr Scheme kLightScheme{{24, 24, 24}, {250, 250, 242}};
 
     // Whether the emulator switches to an alternate screen when asked; without one, what a program
     // drew stays on the screen after it has left.
     enum class Screens { withAlternate, primaryOnly };
 
-    // An emulator of `rows` x `columns` cells that decodes UTF-8.
-    EmulatedTerminal(int rows, int columns, Screens screens = Screens::withAlternate);
+    // An emulator of `rows` x `columns` cells that decodes UTF-8, in the colours of `scheme`, showing
+    // bold text in the eight dark colours in their bright forms, as terminal emulators do.
+    EmulatedTerminal(int rows, int columns, Screens screens = Screens::withAlternate,
+                     const Scheme& scheme = kDarkScheme);
     ~EmulatedTerminal();
     EmulatedTerminal(const EmulatedTerminal&) = delete;
     EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
@@ -42,6 +62,12 @@ public:
 
     // The cell at row 1-rows, column 1-columns.
     Cell at(int row, int column) const;
+    // The colours the cell at row, column shows, reverse video and bold brightness applied: its text's
+    // and its background's.
+    Rgb shownForeground(int row, int column) const;
+    Rgb shownBackground(int row, int column) const;
+    // The colour of palette entry `ansi` (0-15).
+    Rgb paletteColor(int ansi) const;
     // The cursor's row and column (1-based), whether it shows, and whether it is an underline.
     int cursorRow() const;
     int cursorColumn() const;
@@ -54,6 +80,7 @@ public:
     std::string keypadOne();
 
 private:
+    Rgb shown(int row, int column, bool foreground) const;
     static int onTerminalProperty(int property, const void* value, void* self);
 
     VTerm* m_vterm = nullptr;

@@ -54,13 +54,12 @@ TEST(ColorMap, CellStylesPerMode) {
 }
 
 TEST(ColorMap, ModeFollowsWhatTheTerminalOffers) {
-    EXPECT_EQ(colorModeFor(256, 65536), ColorMode::sixteen);
-    EXPECT_EQ(colorModeFor(16, 256), ColorMode::sixteen);
-    EXPECT_EQ(colorModeFor(16, 128), ColorMode::eight);  // no pair left for light grey on black
-    EXPECT_EQ(colorModeFor(16, 64), ColorMode::eight);
-    EXPECT_EQ(colorModeFor(8, 64), ColorMode::eight);
-    EXPECT_EQ(colorModeFor(8, 32), ColorMode::none);
-    EXPECT_EQ(colorModeFor(0, 0), ColorMode::none);
+    EXPECT_EQ(colorModeFor(256), ColorMode::sixteen);
+    EXPECT_EQ(colorModeFor(16), ColorMode::sixteen);
+    EXPECT_EQ(colorModeFor(15), ColorMode::eight);
+    EXPECT_EQ(colorModeFor(8), ColorMode::eight);
+    EXPECT_EQ(colorModeFor(7), ColorMode::none);
+    EXPECT_EQ(colorModeFor(0), ColorMode::none);
 }
 
 }  // namespace

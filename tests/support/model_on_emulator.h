@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+
+#include "console/screen_buffer.h"
+#include "support/emulated_terminal.h"
+
+// Whether what a terminal emulator shows is the screen model: glyphs, and colours as the emulator
+// shows them in its scheme, so that a colour left to the terminal's own counts only where the
+// scheme happens to have it.
+namespace kofferix::testing {
+
+// The first cell where `shown` differs from `model`, described, or empty. `colors` is what the
+// terminal type shows: 16 colours, 8 (bright foregrounds as bold) or 0, where a coloured background
+// is reverse video and a bright foreground bold, in the terminal's own colours. A blank shows only
+// its background.
+std::string firstDifference(const EmulatedTerminal& shown, const ScreenBuffer& model, int colors);
+
+// Whether the cursor of `shown` is where and as `cursor` says, described where it is not.
+std::string cursorDifference(const EmulatedTerminal& shown, const CursorState& cursor);
+
+}  // namespace kofferix::testing
