@@ -334,6 +334,11 @@ struct FrameRenderer::Painter {
         }
         out += glyph.bytes;
         shown[cellIndex(state.row, state.column)] = look;
+        advance();
+    }
+
+    // Moves the cursor on as writing a cell does.
+    void advance() {
         if (state.column < kColumns) {
             ++state.column;
         } else if (codes().autoMargins && !codes().newlineGlitch) {
@@ -381,8 +386,50 @@ struct FrameRenderer::Painter {
                 }
             }
             setPen(look, next);
-            put(look);
+            const int run = repeatable(wanted, row, column, last);
+            if (run > 1) {
+                repeat(look, run);
+                column += run - 1;
+            } else {
+                put(look);
+            }
         }
+    }
+
+    // How many cells from `column` on, up to `last`, `look` can be written in at once with the
+    // terminal's repeat: as many as have that look, when the repeat takes fewer bytes than writing
+    // them; 0 otherwise.
+    int repeatable(const Looks& wanted, int row, int column, int last) const {
+        if (!renderer->m_repeatUsable) return 0;
+        const Look& look = wanted[cellIndex(row, column)];
+        int run = 1;
+        while (column + run <= last && wanted[cellIndex(row, column + run)] == look &&
+               writable(row, column + run))
+            ++run;
+        if (run < 2) return 0;
+        const std::size_t glyph = glyphOf(look).bytes.size();
+        const std::size_t repeated = glyph + repeatSuffix(run).size();
+        return repeated < glyph * static_cast<std::size_t>(run) ? run : 0;
+    }
+
+    // What follows a character to repeat it `count` times in all.
+    std::string_view repeatSuffix(int count) const {
+        return std::string_view(expanded(codes().repeatCharacter, 'x', count)).substr(1);
+    }
+
+    // Writes the glyph of `look` at the cursor and repeats it to fill `count` cells.
+    void repeat(const Look& look, int count) {
+        const GlyphBytes& glyph = glyphOf(look);
+        if (glyph.lineDrawing != state.lineDrawing) {
+            out += glyph.lineDrawing ? codes().enterLineDrawing : codes().exitLineDrawing;
+            state.lineDrawing = glyph.lineDrawing;
+        }
+        out += glyph.bytes;
+        out += repeatSuffix(count);
+        for (int i = 0; i < count; ++i)
+            shown[cellIndex(state.row, state.column + i)] = look;
+        state.column += count - 1;
+        advance();
     }
 
     // Draws one row: cell by cell, or, where the row ends in blanks an erase can make, the cells
@@ -468,30 +515,39 @@ struct FrameRenderer::Painter {
             drawRow(wanted, row);
     }
 
-    // Draws the rows; where the screen ends in blanks an erase can make, one erase to the end of the
-    // screen instead of the rows' own, whichever is shorter.
+    // Whether an erase can leave blanks that look like `look`, with the pen set for it.
+    bool erasable(const Look& look) const {
+        return look.blank && !look.reverse && (codes().backColorErase || look.background == kDefaultColor);
+    }
+
+    // Draws the rows, or, where an erase to the end of the screen saves bytes, the rows with one:
+    // after the last text, where the screen ends in blanks, or before the rows that change, from the
+    // first cell that becomes a blank, with the text after it drawn over the erase; the shortest way.
     void draw(const Looks& wanted, int rows) {
-        const TerminalCodes& c = codes();
-        if (c.clearToScreenEnd.empty() || rows < 1) {
-            drawRows(wanted, 1, rows);
-            return;
+        Painter best = *this;
+        best.drawRows(wanted, 1, rows);
+        if (!codes().clearToScreenEnd.empty() && rows >= 1) {
+            Painter tail = *this;
+            if (tail.drawErasingTail(wanted, rows) && tail.out.size() < best.out.size())
+                best = std::move(tail);
+            Painter over = *this;
+            if (over.drawOverErase(wanted, rows) && over.out.size() < best.out.size()) best = std::move(over);
         }
+        *this = std::move(best);
+    }
+
+    // Draws the rows with one erase for the blanks at the end of the screen; false where the screen
+    // does not end in blanks an erase can make, or they already show.
+    bool drawErasingTail(const Looks& wanted, int rows) {
         const Look& end = wanted[cellIndex(rows, kColumns)];
+        if (!erasable(end)) return false;
         std::size_t tail = cellIndex(rows, kColumns) + 1;
-        if (end.blank && !end.reverse && (c.backColorErase || end.background == kDefaultColor)) {
-            while (tail > 0 && wanted[tail - 1] == end)
-                --tail;
-        }
+        while (tail > 0 && wanted[tail - 1] == end)
+            --tail;
         std::size_t from = tail;
         while (from <= cellIndex(rows, kColumns) && shown[from] == wanted[from])
             ++from;
-        if (from > cellIndex(rows, kColumns)) {
-            // The blanks at the end already show: there is nothing to erase.
-            drawRows(wanted, 1, rows);
-            return;
-        }
-        Painter plain = *this;
-        plain.drawRows(wanted, 1, rows);
+        if (from > cellIndex(rows, kColumns)) return false;
         const int row = static_cast<int>(from / kColumns) + 1;
         const int column = static_cast<int>(from % kColumns) + 1;
         drawRows(wanted, 1, row - 1);
@@ -503,21 +559,47 @@ struct FrameRenderer::Painter {
         const std::size_t eraseAt = here >= tail && here < from ? here : from;
         if (eraseAt == from) moveTo(row, column);
         setPen(end);
-        if (eraseDraws(end)) {
-            out += c.clearToScreenEnd;
-            for (std::size_t i = eraseAt; i <= cellIndex(rows, kColumns); ++i)
-                shown[i] = erased();
-        } else {
-            moveTo(row, column);
-            drawCells(wanted, row, column, kColumns);
-            drawRows(wanted, row + 1, rows);
-        }
-        if (plain.out.size() <= out.size()) *this = std::move(plain);
+        if (!eraseDraws(end)) return false;
+        out += codes().clearToScreenEnd;
+        for (std::size_t i = eraseAt; i <= cellIndex(rows, kColumns); ++i)
+            shown[i] = erased();
+        return true;
+    }
+
+    // Draws the rows over one erase to the end of the screen from the first cell that becomes a
+    // blank like the screen's last one (its background, as a rule); false where an erase cannot
+    // make that blank or no cell becomes one.
+    bool drawOverErase(const Looks& wanted, int rows) {
+        const std::size_t count = cellIndex(rows, kColumns) + 1;
+        const Look& blank = wanted[count - 1];
+        if (!erasable(blank)) return false;
+        std::size_t from = 0;
+        while (from < count && (shown[from] == wanted[from] || !(wanted[from] == blank)))
+            ++from;
+        if (from >= count) return false;
+        const int row = static_cast<int>(from / kColumns) + 1;
+        const int column = static_cast<int>(from % kColumns) + 1;
+        drawRows(wanted, 1, row - 1);
+        if (column > 1) drawCells(wanted, row, 1, column - 1);
+        moveTo(row, column);
+        setPen(blank);
+        if (!eraseDraws(blank)) return false;
+        out += codes().clearToScreenEnd;
+        for (std::size_t i = from; i < count; ++i)
+            shown[i] = erased();
+        // The last cell of a terminal that scrolls when it is written stays as the erase left it.
+        if (!writable(rows, kColumns) && !(shown[count - 1] == wanted[count - 1])) return false;
+        drawRows(wanted, row, rows);
+        return true;
     }
 };
 
 FrameRenderer::FrameRenderer(TerminalCodes codes, GlyphTable glyphs, ColorMode mode)
     : m_codes(std::move(codes)), m_glyphs(std::move(glyphs)), m_mode(mode) {
+    // The repeat is used where it is a character followed by a sequence that repeats it, as the
+    // standard's repeat is: then it repeats any glyph, however many bytes it takes.
+    const std::string sample = expand(m_codes.repeatCharacter, 'x', 5);
+    m_repeatUsable = sample.size() > 1 && sample.front() == 'x' && sample.find('x', 1) == std::string::npos;
     for (int code = 0; code < 256; ++code) {
         const GlyphBytes& glyph = m_glyphs[static_cast<std::uint8_t>(code)];
         m_blank[static_cast<std::size_t>(code)] = glyph.bytes == " " && !glyph.lineDrawing;

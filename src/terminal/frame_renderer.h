@@ -95,6 +95,7 @@ private:
     std::array<std::uint8_t, 256> m_canonical{};
     std::array<bool, 256> m_blank{};
     bool m_needsLineDrawing = false;
+    bool m_repeatUsable = false;  // the terminal's repeat follows any glyph
     // The look of each attribute for a glyph that shows its foreground, then for one that does not.
     mutable std::array<Look, 512> m_looks{};
     mutable std::bitset<512> m_lookKnown;

@@ -20,6 +20,7 @@ TerminalCodes TerminalCodes::from(const TerminfoEntry& entry) {
         {"home", &TerminalCodes::cursorHome},        {"clear", &TerminalCodes::clearScreen},
         {"el", &TerminalCodes::clearToLineEnd},      {"ed", &TerminalCodes::clearToScreenEnd},
         {"ech", &TerminalCodes::eraseCharacters},    {"sgr0", &TerminalCodes::resetAttributes},
+        {"rep", &TerminalCodes::repeatCharacter},
         {"setaf", &TerminalCodes::foreground},       {"setab", &TerminalCodes::background},
         {"op", &TerminalCodes::originalColors},      {"bold", &TerminalCodes::bold},
         {"blink", &TerminalCodes::blink},            {"rev", &TerminalCodes::reverse},

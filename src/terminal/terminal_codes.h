@@ -28,6 +28,7 @@ struct TerminalCodes {
     std::string clearToLineEnd;     // el
     std::string clearToScreenEnd;   // ed
     std::string eraseCharacters;    // ech: n cells from the cursor, which stays
+    std::string repeatCharacter;    // rep: a character, then n times in all
     std::string resetAttributes;    // sgr0
     std::string foreground;         // setaf: ANSI colour number
     std::string background;         // setab: ANSI colour number

@@ -76,5 +76,41 @@ TEST(FrameRenderer, AnEraseBeginsWhereTheCursorAlreadyStandsAmongTheBlanksBefore
     EXPECT_EQ(out, "\033[3;4Hp!\033[K");
 }
 
+TEST(FrameRenderer, RowsThatEmptyAroundNewTextTakeOneEraseToTheScreensEnd) {
+    TerminalCodes codes = plainAnsi();
+    codes.clearToScreenEnd = "\033[J";
+    FrameRenderer renderer(codes, glyphTableFor("ANSI_X3.4-1968", ""), ColorMode::none);
+    const CursorState hidden;
+    ScreenBuffer screen;
+    put(screen, 1, 1, "a title that stays where it is");
+    for (int row = 3; row <= 12; ++row)
+        put(screen, row, 10, "a line of the old screen");
+    std::string out;
+    renderer.render(screen, hidden, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
+
+    ScreenBuffer next;
+    put(next, 1, 1, "a title that stays where it is");
+    put(next, 6, 10, "new");
+    put(next, 9, 10, "text");
+    out.clear();
+    renderer.render(next, hidden, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
+    EXPECT_EQ(out, "\033[3;10H\033[J\033[6;10Hnew\033[9;10Htext");
+}
+
+TEST(FrameRenderer, ARunOfOneGlyphIsRepeatedWhereTheTerminalCanAndThatIsShorter) {
+    TerminalCodes codes = plainAnsi();
+    codes.repeatCharacter = "%p1%c\033[%p2%{1}%-%db";
+    FrameRenderer renderer(codes, glyphTableFor("UTF-8", ""), ColorMode::none);
+    const CursorState hidden;
+    ScreenBuffer screen;
+    for (int column = 1; column <= 30; ++column)
+        screen.at(2, column).code = 0xCD;  // a double line, three bytes in UTF-8
+    put(screen, 3, 1, "aab");
+    std::string out;
+    renderer.render(screen, hidden, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
+    EXPECT_NE(out.find("\xE2\x95\x90\033[29b"), std::string::npos) << out;
+    EXPECT_NE(out.find("aab"), std::string::npos) << out;  // two cells: written as they are
+}
+
 }  // namespace
 }  // namespace kofferix
