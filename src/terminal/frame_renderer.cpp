@@ -15,6 +15,10 @@ constexpr int kColumns = ScreenBuffer::kColumns;
 constexpr int kDefaultColor = -1;
 constexpr int kAnyColor = -3;  // a blank's foreground: it does not show
 
+// The attributes a terminal's ncv names as not shown beside colours: blink and bold.
+constexpr int kNoColorBlink = 8;
+constexpr int kNoColorBold = 32;
+
 // Cursor styles for terminals that can set them: steady underline and steady block.
 constexpr int kUnderlineStyle = 4;
 constexpr int kBlockStyle = 2;
@@ -113,14 +117,18 @@ struct FrameRenderer::Painter {
     // Whether text written now would look like `look`.
     bool penDraws(const Look& look) const {
         const Look& pen = state.pen;
-        if (!state.penKnown || pen.background != look.background || pen.reverse != look.reverse) return false;
+        if (!state.penKnown || pen.background != look.background || pen.reverse != look.reverse ||
+            pen.underline != look.underline)
+            return false;
         if (look.blank) return !look.reverse || pen.bold == look.bold;
         return pen.foreground == look.foreground && pen.bold == look.bold && pen.blink == look.blink;
     }
 
     // Whether an erase now leaves blanks that look like `look`.
     bool eraseDraws(const Look& look) const {
-        if (!look.blank || look.reverse || !state.penKnown || state.pen.reverse) return false;
+        if (!look.blank || look.reverse || look.underline || !state.penKnown || state.pen.reverse ||
+            state.pen.underline)
+            return false;
         if (state.pen.background != look.background) return false;
         return codes().backColorErase || look.background == kDefaultColor;
     }
@@ -152,11 +160,12 @@ struct FrameRenderer::Painter {
             if (wanted.bold && (fromNothing || !pen.bold)) parts.push_back(&c.bold);
             if (wanted.blink && (fromNothing || !pen.blink)) parts.push_back(&c.blink);
             if (wanted.reverse && (fromNothing || !pen.reverse)) parts.push_back(&c.reverse);
+            if (wanted.underline && (fromNothing || !pen.underline)) parts.push_back(&c.underline);
         };
         std::string best;
         bool found = false;
-        const bool attributeOff =
-            (pen.bold && !wanted.bold) || (pen.blink && !wanted.blink) || (pen.reverse && !wanted.reverse);
+        const bool attributeOff = (pen.bold && !wanted.bold) || (pen.blink && !wanted.blink) ||
+                                  (pen.reverse && !wanted.reverse) || (pen.underline && !wanted.underline);
         if (state.penKnown && !attributeOff) {
             const bool toDefault =
                 (pen.foreground != wanted.foreground && wanted.foreground == kDefaultColor) ||
@@ -201,7 +210,7 @@ struct FrameRenderer::Painter {
             // whichever takes the fewest bytes.
             std::vector<Look> choices;
             if (next != nullptr && next->background == look.background && next->reverse == look.reverse &&
-                (!look.reverse || next->bold == look.bold))
+                next->underline == look.underline && (!look.reverse || next->bold == look.bold))
                 choices.push_back(*next);
             if (state.penKnown) {
                 Look kept = look;
@@ -307,6 +316,16 @@ struct FrameRenderer::Painter {
     // already show what they should and that takes fewer bytes.
     void moveTo(int row, int column) {
         if (state.row == row && state.column == column) return;
+        const Look& pen = state.pen;
+        if (!codes().moveInStandout && state.penKnown &&
+            (pen.bold || pen.blink || pen.reverse || pen.underline)) {
+            // The terminal cannot move the cursor safely with attributes on: they go first.
+            Look plain;
+            plain.foreground = pen.foreground;
+            plain.background = pen.background;
+            plain.blank = false;
+            setPen(plain);
+        }
         std::string move = moveBytes(row, column);
         if (state.row == row && state.column > 0 && state.column < column) {
             std::string again;
@@ -446,7 +465,7 @@ struct FrameRenderer::Painter {
         const TerminalCodes& c = codes();
         int tail = kColumns + 1;
         const Look& end = wanted[cellIndex(row, kColumns)];
-        if (end.blank && !end.reverse && !c.clearToLineEnd.empty() &&
+        if (end.blank && !end.reverse && !end.underline && !c.clearToLineEnd.empty() &&
             (c.backColorErase || end.background == kDefaultColor)) {
             while (tail > 1 && wanted[cellIndex(row, tail - 1)] == end)
                 --tail;
@@ -517,7 +536,8 @@ struct FrameRenderer::Painter {
 
     // Whether an erase can leave blanks that look like `look`, with the pen set for it.
     bool erasable(const Look& look) const {
-        return look.blank && !look.reverse && (codes().backColorErase || look.background == kDefaultColor);
+        return look.blank && !look.reverse && !look.underline &&
+               (codes().backColorErase || look.background == kDefaultColor);
     }
 
     // Draws the rows, or, where an erase to the end of the screen saves bytes, the rows with one:
@@ -600,6 +620,9 @@ FrameRenderer::FrameRenderer(TerminalCodes codes, GlyphTable glyphs, ColorMode m
     // standard's repeat is: then it repeats any glyph, however many bytes it takes.
     const std::string sample = expand(m_codes.repeatCharacter, 'x', 5);
     m_repeatUsable = sample.size() > 1 && sample.front() == 'x' && sample.find('x', 1) == std::string::npos;
+    // Where an attribute takes a cell of its own (xmc), none is used: the cells stay where the model
+    // has them.
+    m_attributesUsable = m_codes.magicCookieCells <= 0;
     for (int code = 0; code < 256; ++code) {
         const GlyphBytes& glyph = m_glyphs[static_cast<std::uint8_t>(code)];
         m_blank[static_cast<std::size_t>(code)] = glyph.bytes == " " && !glyph.lineDrawing;
@@ -632,9 +655,13 @@ FrameRenderer::Look FrameRenderer::lookOfAttribute(std::uint8_t attr, bool blank
     const CellStyle style = cellStyleOf(attr, m_mode);
     Look look;
     look.blank = blank;
-    look.bold = style.bold;
-    look.blink = style.blink;
-    look.reverse = style.reverse;
+    // Attributes the terminal cannot show beside colours, or at all without taking a cell, are left out.
+    const bool withColors = m_mode != ColorMode::none;
+    look.bold =
+        style.bold && m_attributesUsable && !(withColors && (m_codes.noColorVideo & kNoColorBold) != 0);
+    look.blink =
+        style.blink && m_attributesUsable && !(withColors && (m_codes.noColorVideo & kNoColorBlink) != 0);
+    look.reverse = style.reverse && m_attributesUsable;
     if (look.blank) {
         // Only the background shows (and, reversed, the foreground's brightness).
         look.foreground = kAnyColor;
@@ -652,6 +679,54 @@ FrameRenderer::Look FrameRenderer::lookOfAttribute(std::uint8_t attr, bool blank
         if (m_blackIsDefault && look.background == 0) look.background = kDefaultColor;
     }
     return look;
+}
+
+// Without colours, text whose colour differs from the text right beside it can look the same (bright
+// on bright, say). In each chain of such neighbouring runs of one colour every other run is set off
+// with an attribute the runs do not have, the runs of the fewer cells: the hotkey, not the line.
+void FrameRenderer::setOff(const ScreenBuffer& screen, int row, Looks& wanted) const {
+    if (!m_attributesUsable) return;
+    const bool underline = !m_codes.underline.empty();
+    struct Run {
+        int first;
+        int last;
+    };
+    std::vector<Run> runs;
+    for (int column = 1; column <= kColumns; ++column) {
+        if (runs.empty() || screen.at(row, column).attr != screen.at(row, runs.back().first).attr)
+            runs.push_back({column, column});
+        else
+            runs.back().last = column;
+    }
+    auto looksAlike = [&](const Run& left, const Run& right) {
+        const Look& a = wanted[cellIndex(row, left.last)];
+        const Look& b = wanted[cellIndex(row, right.first)];
+        return !a.blank && !b.blank && a.bold == b.bold && a.reverse == b.reverse && a.blink == b.blink;
+    };
+    std::size_t begin = 0;
+    while (begin < runs.size()) {
+        std::size_t end = begin + 1;
+        while (end < runs.size() && looksAlike(runs[end - 1], runs[end]))
+            ++end;
+        if (end - begin > 1) {
+            int cells[2] = {0, 0};
+            for (std::size_t i = begin; i < end; ++i)
+                cells[(i - begin) % 2] += runs[i].last - runs[i].first + 1;
+            const std::size_t marked = cells[0] < cells[1] ? 0 : 1;
+            for (std::size_t i = begin + marked; i < end; i += 2) {
+                for (int column = runs[i].first; column <= runs[i].last; ++column) {
+                    Look& look = wanted[cellIndex(row, column)];
+                    if (underline)
+                        look.underline = true;
+                    else if (!m_codes.reverse.empty() && !look.reverse)
+                        look.reverse = true;
+                    else if (!m_codes.bold.empty())
+                        look.bold = !look.bold;
+                }
+            }
+        }
+        begin = end;
+    }
 }
 
 std::string FrameRenderer::start() const {
@@ -676,6 +751,9 @@ void FrameRenderer::render(const ScreenBuffer& screen, const CursorState& cursor
     for (int row = 1; row <= rows; ++row)
         for (int column = 1; column <= kColumns; ++column)
             wanted[cellIndex(row, column)] = lookOf(screen.at(row, column));
+    if (m_mode == ColorMode::none)
+        for (int row = 1; row <= rows; ++row)
+            setOff(screen, row, wanted);
 
     const bool hide = cursor.shape == CursorShape::hidden || cursor.row > rows;
     if (hide) setVisibility(0, out);
@@ -744,7 +822,8 @@ void FrameRenderer::finish(std::string& out) {
     if (m_state.lineDrawing) out += m_codes.exitLineDrawing;
     const Look& pen = m_state.pen;
     const bool plain = m_state.penKnown && pen.foreground == kDefaultColor &&
-                       pen.background == kDefaultColor && !pen.bold && !pen.blink && !pen.reverse;
+                       pen.background == kDefaultColor && !pen.bold && !pen.blink && !pen.reverse &&
+                       !pen.underline;
     if (!plain) out += m_codes.resetAttributes;
     if (m_shapeSent != CursorShape::hidden) {
         out += m_codes.resetCursorStyle.empty() ? m_expansions.once(m_codes.setCursorStyle, 0)

@@ -52,6 +52,7 @@ public:
         bool bold = false;
         bool blink = false;
         bool reverse = false;
+        bool underline = false;
         bool blank = true;  // a glyph that shows no foreground
         friend bool operator==(const Look&, const Look&) = default;
     };
@@ -85,6 +86,7 @@ private:
         return look;
     }
     Look lookOfAttribute(std::uint8_t attr, bool blank) const;
+    void setOff(const ScreenBuffer& screen, int row, Looks& wanted) const;
     void setVisibility(int visibility, std::string& out);
 
     TerminalCodes m_codes;
@@ -95,7 +97,8 @@ private:
     std::array<std::uint8_t, 256> m_canonical{};
     std::array<bool, 256> m_blank{};
     bool m_needsLineDrawing = false;
-    bool m_repeatUsable = false;  // the terminal's repeat follows any glyph
+    bool m_repeatUsable = false;     // the terminal's repeat follows any glyph
+    bool m_attributesUsable = true;  // attributes take no cell of their own
     // The look of each attribute for a glyph that shows its foreground, then for one that does not.
     mutable std::array<Look, 512> m_looks{};
     mutable std::bitset<512> m_lookKnown;

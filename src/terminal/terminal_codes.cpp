@@ -20,7 +20,7 @@ TerminalCodes TerminalCodes::from(const TerminfoEntry& entry) {
         {"home", &TerminalCodes::cursorHome},        {"clear", &TerminalCodes::clearScreen},
         {"el", &TerminalCodes::clearToLineEnd},      {"ed", &TerminalCodes::clearToScreenEnd},
         {"ech", &TerminalCodes::eraseCharacters},    {"sgr0", &TerminalCodes::resetAttributes},
-        {"rep", &TerminalCodes::repeatCharacter},
+        {"rep", &TerminalCodes::repeatCharacter},    {"smul", &TerminalCodes::underline},
         {"setaf", &TerminalCodes::foreground},       {"setab", &TerminalCodes::background},
         {"op", &TerminalCodes::originalColors},      {"bold", &TerminalCodes::bold},
         {"blink", &TerminalCodes::blink},            {"rev", &TerminalCodes::reverse},
@@ -39,6 +39,9 @@ TerminalCodes TerminalCodes::from(const TerminfoEntry& entry) {
     codes.backColorErase = entry.flag("bce");
     codes.autoMargins = entry.flag("am");
     codes.newlineGlitch = entry.flag("xenl");
+    codes.moveInStandout = entry.flag("msgr");
+    codes.noColorVideo = std::max(entry.number("ncv").value_or(0), 0);
+    codes.magicCookieCells = std::max(entry.number("xmc").value_or(0), 0);
     codes.colors = std::max(entry.number("colors").value_or(0), 0);
     return codes;
 }

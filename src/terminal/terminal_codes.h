@@ -36,6 +36,7 @@ struct TerminalCodes {
     std::string bold;               // bold
     std::string blink;              // blink
     std::string reverse;            // rev
+    std::string underline;          // smul
     std::string enterLineDrawing;   // smacs
     std::string exitLineDrawing;    // rmacs
     std::string enableLineDrawing;  // enacs
@@ -52,6 +53,9 @@ struct TerminalCodes {
     bool backColorErase = false;    // bce: erased cells take the current background
     bool autoMargins = false;       // am
     bool newlineGlitch = false;     // xenl: the cursor waits at the last column after writing there
+    bool moveInStandout = false;    // msgr: the cursor may move with attributes on
+    int noColorVideo = 0;           // ncv: the attributes not shown beside colours, as bits
+    int magicCookieCells = 0;       // xmc: the cells an attribute's start or end takes
     int colors = 0;                 // colors
 
     // The sequences of the terminal type whose terminfo entry is `entry`.

@@ -146,6 +146,31 @@ TEST(TerminalOutput, EveryScreenShowsAsTheModelSaysOnEveryTerminalTypeInEverySch
     }
 }
 
+// Without colours, the menu's hotkeys stand out from the rest of their lines as they do in colour,
+// though both are bright.
+TEST(TerminalOutput, HotkeysStandOutWithoutColours) {
+    const std::vector<Presentation> screens = programScreens();
+    std::size_t menu = 0;
+    while (menu < screens.size() && screens[menu].screen.rowText(8).find("dd New Items") == std::string::npos)
+        ++menu;
+    ASSERT_LT(menu, screens.size()) << "no menu among the screens";
+    for (const char* term : {"vt100", "vt220"}) {
+        const std::vector<std::string> frames = framesOnTerminal(screens, term);
+        ASSERT_EQ(frames.size(), screens.size() + 1) << term;
+        EmulatedTerminal emulator(ScreenBuffer::kRows, ScreenBuffer::kColumns);
+        for (std::size_t i = 0; i <= menu; ++i)
+            emulator.feed(frames[i]);
+        auto looks = [&emulator](int row, int column) {
+            const EmulatedTerminal::Cell cell = emulator.at(row, column);
+            return std::array<bool, 4>{cell.bold, cell.underline, cell.reverse, cell.blink};
+        };
+        for (const int row : {8, 10, 12, 14}) {
+            EXPECT_NE(looks(row, 26), looks(row, 27)) << term << ": the hotkey of row " << row;
+            EXPECT_EQ(looks(row, 27), looks(row, 28)) << term << ": the rest of row " << row;
+        }
+    }
+}
+
 // Colours and attributes that differ from cell to cell, blanks among them, and the line-drawing and
 // picture glyphs, drawn over a screen that held something else.
 TEST(TerminalOutput, MixedColoursAndChangesShowAsTheModelSays) {

@@ -112,5 +112,48 @@ TEST(FrameRenderer, ARunOfOneGlyphIsRepeatedWhereTheTerminalCanAndThatIsShorter)
     EXPECT_NE(out.find("aab"), std::string::npos) << out;  // two cells: written as they are
 }
 
+// What the entry says about attributes: whether the cursor may move with them on (msgr), which are
+// not shown beside colours (ncv) and whether they take a cell (xmc).
+TEST(FrameRenderer, AttributesAsTheEntryAllowsThem) {
+    struct Case {
+        const char* name;
+        bool moveInStandout;
+        int noColorVideo;
+        int magicCookieCells;
+        ColorMode mode;
+        const char* expected;
+    };
+    // Bright white "ab" at 1,1 and 1,10 with blanks between, then light grey "c" at 2,1.
+    const Case cases[] = {
+        {"moves with bold on", true, 0, 0, ColorMode::eight,
+         "\033[0;40m\033[H\033[2J\033[1;37mab\033[1;10Hab\033[2;1H\033[0;37;40mc"},
+        {"bold ends before a move", false, 0, 0, ColorMode::eight,
+         "\033[0;40m\033[H\033[2J\033[1;37mab\033[0;37;40m\033[1;10H\033[1mab\033[0;37;40m\033[2;1Hc"},
+        {"bold not beside colours", true, 32, 0, ColorMode::eight,
+         "\033[0;40m\033[H\033[2J\033[37mab\033[1;10Hab\033[2;1Hc"},
+        {"attributes take cells", true, 0, 1, ColorMode::none, "\033[m\033[H\033[2Jab\033[1;10Hab\033[2;1Hc"},
+    };
+    for (const Case& c : cases) {
+        TerminalCodes codes = plainAnsi();
+        codes.bold = "\033[1m";
+        codes.foreground = "\033[3%p1%dm";
+        codes.background = "\033[4%p1%dm";
+        codes.backColorErase = true;
+        codes.moveInStandout = c.moveInStandout;
+        codes.noColorVideo = c.noColorVideo;
+        codes.magicCookieCells = c.magicCookieCells;
+        FrameRenderer renderer(codes, glyphTableFor("ANSI_X3.4-1968", ""), c.mode);
+        ScreenBuffer screen;
+        for (const int column : {1, 10}) {
+            screen.at(1, column) = {'a', 0x0F};
+            screen.at(1, column + 1) = {'b', 0x0F};
+        }
+        screen.at(2, 1) = {'c', 0x07};
+        std::string out;
+        renderer.render(screen, CursorState{}, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
+        EXPECT_EQ(out, c.expected) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace kofferix
