@@ -31,8 +31,11 @@ test    git               command git
 test    lintian           command lintian
 package dpkg-dev          command dpkg-shlibdeps
 bench   libbenchmark-dev  file    /usr/include/benchmark/benchmark.h
+bench   dialog            command dialog
+bench   whiptail          command whiptail
 fuzz    clang             command clang++
 fuzz    libclang-rt-dev   pattern /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
+fuzz    libvterm-dev      file    /usr/include/vterm.h
 ci      clang-format      command clang-format
 ci      clang-tidy        command clang-tidy
 '

@@ -425,6 +425,9 @@ struct FrameRenderer::Painter {
         while (column + run <= last && wanted[cellIndex(row, column + run)] == look &&
                writable(row, column + run))
             ++run;
+        // A repeat that ends next to the last column leaves the cursor there, where some terminals
+        // wait at the margin as if the last column had been written: that cell is written alone.
+        if (column + run - 1 == kColumns - 1) --run;
         if (run < 2) return 0;
         const std::size_t glyph = glyphOf(look).bytes.size();
         const std::size_t repeated = glyph + repeatSuffix(run).size();
@@ -737,10 +740,12 @@ std::string FrameRenderer::start() const {
 
 void FrameRenderer::setVisibility(int visibility, std::string& out) {
     if (visibility == m_visibility) return;
-    const std::string& code = visibility == 0   ? m_codes.hideCursor
-                              : visibility == 2 ? m_codes.veryVisibleCursor
-                                                : m_codes.showCursor;
-    out += code;
+    const bool veryVisible = visibility == 2 && !m_codes.veryVisibleCursor.empty();
+    // A very visible cursor is shown first: on some terminals the very visible form alone leaves a
+    // hidden cursor hidden. Without that form, the cursor is shown as usual.
+    if (visibility != 0 && (!veryVisible || m_visibility != 1)) out += m_codes.showCursor;
+    if (visibility == 0) out += m_codes.hideCursor;
+    if (veryVisible) out += m_codes.veryVisibleCursor;
     m_visibility = visibility;
 }
 

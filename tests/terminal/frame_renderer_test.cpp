@@ -110,6 +110,36 @@ TEST(FrameRenderer, ARunOfOneGlyphIsRepeatedWhereTheTerminalCanAndThatIsShorter)
     renderer.render(screen, hidden, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
     EXPECT_NE(out.find("\xE2\x95\x90\033[29b"), std::string::npos) << out;
     EXPECT_NE(out.find("aab"), std::string::npos) << out;  // two cells: written as they are
+
+    // A run that would leave the cursor next to the last column ends a cell early.
+    ScreenBuffer edge;
+    for (int column = 60; column <= 79; ++column)
+        edge.at(5, column).code = 'x';
+    edge.at(5, 80).code = 'y';
+    out.clear();
+    renderer.render(edge, hidden, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
+    EXPECT_NE(out.find("x\033[18bxy"), std::string::npos) << out;
+}
+
+TEST(FrameRenderer, AVeryVisibleCursorIsShownFirstWhereItWasHidden) {
+    TerminalCodes codes = plainAnsi();
+    codes.hideCursor = "\033[?25l";
+    codes.showCursor = "\033[34h\033[?25h";
+    codes.veryVisibleCursor = "\033[34l";  // leaves a hidden cursor hidden
+    FrameRenderer renderer(codes, glyphTableFor("ANSI_X3.4-1968", ""), ColorMode::none);
+    ScreenBuffer screen;
+    std::string out;
+    renderer.render(screen, CursorState{}, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
+    out.clear();
+    renderer.render(screen, {3, 4, CursorShape::halfBlock}, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
+    EXPECT_EQ(out, "\033[3;4H\033[34h\033[?25h\033[34l");
+    codes.veryVisibleCursor.clear();  // without the very visible form: the usual one
+    FrameRenderer plain(codes, glyphTableFor("ANSI_X3.4-1968", ""), ColorMode::none);
+    out.clear();
+    plain.render(screen, CursorState{}, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
+    out.clear();
+    plain.render(screen, {3, 4, CursorShape::halfBlock}, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
+    EXPECT_EQ(out, "\033[3;4H\033[34h\033[?25h");
 }
 
 // What the entry says about attributes: whether the cursor may move with them on (msgr), which are
