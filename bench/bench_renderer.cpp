@@ -55,8 +55,7 @@ std::optional<TerminalType> terminalType(const char* term) {
     if (!entry) return std::nullopt;
     TerminalType type;
     type.codes = TerminalCodes::from(*entry);
-    type.mode =
-        type.codes.foreground.empty() ? ColorMode::none : colorModeFor(type.codes.colors);
+    type.mode = type.codes.foreground.empty() ? ColorMode::none : colorModeFor(type.codes.colors);
     type.glyphs = glyphTableFor("UTF-8", entry->string("acsc"));
     return type;
 }

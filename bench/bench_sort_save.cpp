@@ -39,23 +39,35 @@ void sortOnly(benchmark::State& state) {
 }
 BENCHMARK(sortOnly)->Unit(benchmark::kMicrosecond);
 
-// The whole sort-and-save step: its two status lines, the sort and the rewriting of the file.
+// The whole sort-and-save step: its two status lines, the sort and the rewriting of the file. Each
+// iteration saves: the step lets go of the file's reading once it has written it, so each one is
+// given the reading a load would leave (the file as it is now), or it would find the file changed
+// and write nothing. The saves are counted, and any iteration that did not write fails the run.
 void sortAndSaveFull(benchmark::State& state) {
     testing::TestApp t;
     App& app = t.app;
     const testing::TempDir& dir = t.dir;
+    const std::string& fileName = app.state.dataFileName;
     ItemTable reversed;
     fillReversed(reversed);
+    std::size_t saves = 0;
     for (auto _ : state) {
         state.PauseTiming();
         app.items = reversed;
+        app.state.dataFileHold = DataFileHold{};
+        app.state.dataFileHold.reading.stamp = app.console.stampOf(fileName);
+        const FileStamp before = app.state.dataFileHold.reading.stamp;
         state.ResumeTiming();
         sortAndSave(app.session);
+        state.PauseTiming();
+        if (!(app.console.stampOf(fileName) == before)) ++saves;
+        state.ResumeTiming();
     }
+    state.counters["saves"] = static_cast<double>(saves);
     if (std::filesystem::exists(dir.path() / "kofferix.err"))
         state.SkipWithError("a step of the save failed");
-    if (std::filesystem::file_size(dir.path() / "KOFFERIX.DAT") == 0)
-        state.SkipWithError("nothing was written");
+    else if (saves != static_cast<std::size_t>(state.iterations()))
+        state.SkipWithError("an iteration wrote nothing");
 }
 BENCHMARK(sortAndSaveFull)->Unit(benchmark::kMillisecond);
 

@@ -9,13 +9,15 @@
 // it; without them those benchmarks are skipped. The floor of each screen, the fewest bytes a simple
 // model of an ANSI terminal needs for it, is computed from the screens the program draws.
 //
-// The goals, on each of the three terminal types: the menu's first frame and the about box (with the
-// terminal's set-up) at most 650 bytes, the menu's redraw at most 600, the change-file screen at most
-// 200, the exit with its clear and the terminal's restoration at most 48; one echoed key at most 4
-// bytes and Esc clearing an entry at most 12; one write() per frame, at most 4 system calls for a key
-// that changes one cell and none of them for signal handlers or masks; start to first frame at most
-// 2 ms, a key to its screen at most 16 ms, at most 3 MB resident, no CPU ticks while idle, and an end
-// within 1 s of a hang-up.
+// The goals, on each of the three terminal types: every screen at most 1.1 times its floor (the
+// change-file screen 1.15), black drawn as black; on a terminal whose erases do not leave black
+// (screen-256color) the floor is that of a frame that writes its black blanks, and every screen
+// there at most 0.7 times the bytes of whiptail's and dialog's menus in the same run; the exit with
+// its clear and the terminal's restoration at most 48 bytes where erases leave black; one echoed key
+// at most 4 bytes and Esc clearing an entry at most 12; one write() per frame, at most 4 system
+// calls for a key that changes one cell and none of them for signal handlers or masks; start to
+// first frame at most 0.6 times dialog's in the same run, a key to its screen at most 16 ms, at
+// most 3 MB resident, no CPU ticks while idle, and an end within 1 s of a hang-up.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -212,8 +214,8 @@ std::unique_ptr<Run> startProgram(int rows, const char* term = "xterm-256color")
 class Averages {
 public:
     void add(const std::string& name, double value) { m_values[name].push_back(value); }
-    // Writes each figure's mean, and its largest value and median for those named in `spread`, as
-    // counters.
+    // Writes each figure's mean, and its smallest and largest value and median for those named in
+    // `spread`, as counters.
     void report(benchmark::State& state, const std::vector<std::string>& spread = {}) const {
         for (const auto& [name, values] : m_values) {
             double sum = 0;
@@ -225,6 +227,7 @@ public:
             if (m_values.count(name) == 0) continue;
             std::vector<double> sorted = m_values.at(name);
             std::sort(sorted.begin(), sorted.end());
+            state.counters[name + "_min"] = sorted.front();
             state.counters[name + "_max"] = sorted.back();
             const std::size_t middle = sorted.size() / 2;
             state.counters[name + "_median"] =
@@ -236,11 +239,18 @@ private:
     std::map<std::string, std::vector<double>> m_values;
 };
 
+std::unique_ptr<PtySession> startMenu(const std::string& program, const testing::TempDir& dir, int rows,
+                                      const char* term);
+
 // From the start of the process to the last byte of its first frame, the about box: counted from
 // the moment the benchmark forks the child (which includes the fork of this large process), and
-// from the moment the child starts the program (execv), which is the program's own start.
+// from the moment the child starts the program (execv), which is the program's own start. Where
+// dialog is installed, its menu's first frame is timed the same way in each iteration, right after
+// the program's, so that both meet the same load: the ratio of the two is the figure that holds on
+// a busy machine.
 void programFirstFrame(benchmark::State& state) {
     Averages figures;
+    const std::string dialog = programOnPath("dialog");
     for (auto _ : state) {
         testing::TempDir dir;
         const auto started = Clock::now();
@@ -254,8 +264,19 @@ void programFirstFrame(benchmark::State& state) {
         figures.add("first_frame_ms", seconds * 1000.0);
         if (const auto exec = session->execTime())
             figures.add("from_exec_ms", secondsBetween(*exec, session->lastOutputTime()) * 1000.0);
+        if (dialog.empty()) continue;
+        testing::TempDir peerDir;
+        const auto peerStarted = Clock::now();
+        auto peer = startMenu(dialog, peerDir, 25, "xterm-256color");
+        if (!peer) {
+            state.SkipWithError("dialog did not show its menu");
+            break;
+        }
+        const double peerSeconds = secondsBetween(peerStarted, peer->lastOutputTime());
+        figures.add("dialog_first_frame_ms", peerSeconds * 1000.0);
+        figures.add("ratio_to_dialog", seconds / peerSeconds);
     }
-    figures.report(state, {"first_frame_ms", "from_exec_ms"});
+    figures.report(state, {"first_frame_ms", "from_exec_ms", "dialog_first_frame_ms", "ratio_to_dialog"});
 }
 BENCHMARK(programFirstFrame)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -570,14 +591,29 @@ BENCHMARK(dialogIdleAndHangUp)->Iterations(1)->Unit(benchmark::kSecond);
 
 // ---- the three terminal types, the system calls, the peers and the floor --------------------------
 
-// The terminal types measured side by side: a terminal emulator, the Linux console, a multiplexer.
+// The terminal types measured side by side: a terminal emulator, the Linux console, a multiplexer;
+// and whether their erases leave black (back-colour erase): the multiplexer's do not.
 constexpr std::array<const char*, 3> kTerminalTypes = {"xterm-256color", "linux", "screen-256color"};
+constexpr std::array<bool, 3> kBlackErases = {true, true, false};
+
+std::map<std::string, double> visitFloors(bool blackErases);
 
 // Every frame of one visit on one terminal type: the about box (with the terminal's set-up), the
 // menu, the change-file screen, eight echoed keys, Esc clearing them, the menu redrawn and the exit.
+// Each figure is also given as a ratio to its floor (X_vs_floor), on a terminal that writes its
+// black blanks the floor of a frame that does so. Where whiptail and dialog are installed, their
+// menus are drawn on the same terminal type in each iteration: the largest of the program's screens
+// as a ratio to the smaller of their menus is largest_vs_peers.
 void programFramesOnTerminal(benchmark::State& state) {
-    const char* term = kTerminalTypes[static_cast<std::size_t>(state.range(0))];
+    const auto type = static_cast<std::size_t>(state.range(0));
+    const char* term = kTerminalTypes[type];
     state.SetLabel(term);
+    const std::map<std::string, double> floors = visitFloors(kBlackErases[type]);
+    if (floors.empty()) {
+        state.SkipWithError("the visit did not show its screens on the headless terminal");
+        return;
+    }
+    const std::array<std::string, 2> peers = {programOnPath("whiptail"), programOnPath("dialog")};
     Averages figures;
     for (auto _ : state) {
         auto run = startProgram(25, term);
@@ -612,8 +648,35 @@ void programFramesOnTerminal(benchmark::State& state) {
             break;
         }
         figures.add("exit_bytes", *ended);
+        double largest = 0;
+        for (const std::string name : {"about", "menu", "change_file", "menu_redraw"})
+            largest = std::max(largest, name == "about"         ? static_cast<double>(run->aboutBytes)
+                                        : name == "menu"        ? static_cast<double>(run->menuBytes)
+                                        : name == "change_file" ? changeFile->bytes
+                                                                : back->bytes);
+        double smallestPeer = 0;
+        for (std::size_t peer = 0; peer < peers.size(); ++peer) {
+            if (peers[peer].empty()) continue;
+            testing::TempDir dir;
+            auto menu = startMenu(peers[peer], dir, 25, term);
+            if (!menu) {
+                state.SkipWithError("a peer's menu did not show");
+                break;
+            }
+            const auto bytes = static_cast<double>(menu->output().size());
+            figures.add(peer == 0 ? "whiptail_menu_bytes" : "dialog_menu_bytes", bytes);
+            smallestPeer = smallestPeer == 0 ? bytes : std::min(smallestPeer, bytes);
+            static_cast<void>(exitBytes(*menu, "\r"));
+        }
+        if (smallestPeer > 0) figures.add("largest_vs_peers", largest / smallestPeer);
     }
-    figures.report(state, {"echo_bytes"});
+    figures.report(state, {"echo_bytes", "largest_vs_peers"});
+    // Each screen's bytes over its floor, from the means.
+    for (const auto& [name, floor] : floors) {
+        const std::string counter = name + "_bytes";
+        if (state.counters.count(counter) != 0 && floor > 0)
+            state.counters[name + "_vs_floor"] = state.counters[counter] / floor;
+    }
 }
 BENCHMARK(programFramesOnTerminal)
     ->ArgName("term")
@@ -793,8 +856,11 @@ std::size_t digitsOf(int number) {
 // where the colour differs from the last one sent (one sequence for foreground and background; the
 // first one is free), one erase to the end of the screen for the changed blanks after the last text,
 // and the cursor's own move. A frame that changes most cells may clear the screen first instead.
+// Where erases do not leave black (`blackErases` false: a terminal without back-colour erase, whose
+// own background may be any colour), the clear leaves no cell as it should be and every black blank
+// is written.
 double floorBytes(const ScreenBuffer* before, const CursorState& from, const ScreenBuffer& after,
-                  const CursorState& cursor) {
+                  const CursorState& cursor, bool blackErases = true) {
     auto blank = [](const Cell& cell) { return glyphOf(cell.code) == U' '; };
     auto looksSame = [&](const Cell& a, const Cell& b) {
         if (glyphOf(a.code) != glyphOf(b.code) || ((a.attr >> 4) & 7) != ((b.attr >> 4) & 7)) return false;
@@ -840,13 +906,15 @@ double floorBytes(const ScreenBuffer* before, const CursorState& from, const Scr
         background = bg;
     };
     auto changed = [&](int r, int c) {
+        if (before == nullptr && !blackErases) return true;
         const Cell& was = before == nullptr ? cleared : before->at(r, c);
         return !looksSame(was, after.at(r, c));
     };
     int tail = ScreenBuffer::kRows * ScreenBuffer::kColumns;  // cells from here on are cleared blanks
-    while (tail > 0 && looksSame(after.at(1 + (tail - 1) / ScreenBuffer::kColumns,
-                                          1 + (tail - 1) % ScreenBuffer::kColumns),
-                                 cleared))
+    while (
+        blackErases && tail > 0 &&
+        looksSame(after.at(1 + (tail - 1) / ScreenBuffer::kColumns, 1 + (tail - 1) % ScreenBuffer::kColumns),
+                  cleared))
         --tail;
     bool erased = false;
     int rowErased = 0;
@@ -855,7 +923,7 @@ double floorBytes(const ScreenBuffer* before, const CursorState& from, const Scr
         const int c = 1 + index % ScreenBuffer::kColumns;
         if (!changed(r, c) || rowErased == r) continue;
         // Changed blanks from here to the row's end: one erase to the line's end (ESC [ K).
-        bool lineTail = index < tail;
+        bool lineTail = blackErases && index < tail;
         int changedBlanks = 0;
         for (int k = c; k <= ScreenBuffer::kColumns && lineTail; ++k) {
             lineTail = looksSame(after.at(r, k), cleared);
@@ -885,44 +953,63 @@ double floorBytes(const ScreenBuffer* before, const CursorState& from, const Scr
     }
     if (cursor.shape != CursorShape::hidden)
         moveTo(cursor.row, std::min(cursor.column, ScreenBuffer::kColumns));
-    if (before != nullptr) bytes = std::min(bytes, floorBytes(nullptr, from, after, cursor));
+    if (before != nullptr) bytes = std::min(bytes, floorBytes(nullptr, from, after, cursor, blackErases));
     return bytes;
 }
 
-// The floor of each screen of the visit that programFramesOnTerminal measures, from the screens the
-// program draws on the headless terminal.
+// The screens of the visit that programFramesOnTerminal makes, from a run on the headless terminal,
+// each once: about, menu, change-file, eight echoes, the cleared entry, the menu, the exit.
+std::vector<testing::FakeTerminal::Presentation> visitScreens() {
+    testing::TestApp app;
+    app.terminal.barrier();  // the menu is shown before the first key
+    for (const std::string_view key : {"c", "t", "r", "i", "p", ".", "d", "a", "t", "\033", "\r", "e"})
+        app.terminal.type(key).barrier();
+    app.run();
+    std::vector<testing::FakeTerminal::Presentation> screens;
+    for (const auto& shown : app.terminal.presentations())
+        if (screens.empty() || !(screens.back().screen == shown.screen) ||
+            !(screens.back().cursor == shown.cursor))
+            screens.push_back(shown);
+    return screens;
+}
+
+// The floor of each screen of the visit, by the names programFramesOnTerminal gives their bytes;
+// empty when the visit did not show its screens.
+std::map<std::string, double> visitFloors(bool blackErases) {
+    const auto screens = visitScreens();
+    if (screens.size() < 14) return {};
+    const std::size_t last = screens.size() - 1;
+    auto floorOf = [&](std::size_t i) {
+        return floorBytes(&screens[i - 1].screen, screens[i - 1].cursor, screens[i].screen, screens[i].cursor,
+                          blackErases);
+    };
+    std::map<std::string, double> floors;
+    floors["about"] = floorBytes(nullptr, {}, screens[0].screen, screens[0].cursor, blackErases);
+    floors["menu"] = floorOf(1);
+    floors["change_file"] = floorOf(2);
+    double echo = 0;
+    for (std::size_t i = 3; i < 11; ++i)
+        echo = std::max(echo, floorOf(i));
+    floors["echo"] = echo;
+    floors["esc_clear"] = floorOf(11);
+    floors["menu_redraw"] = floorOf(last - 1);
+    floors["exit"] = floorOf(last);
+    return floors;
+}
+
+// The floor of each screen of the visit, on a terminal whose erases leave black and on one that
+// writes its black blanks.
 void screenFloors(benchmark::State& state) {
     for (auto _ : state) {
-        testing::TestApp app;
-        app.terminal.barrier();  // the menu is shown before the first key
-        for (const std::string_view key : {"c", "t", "r", "i", "p", ".", "d", "a", "t", "\033", "\r", "e"})
-            app.terminal.type(key).barrier();
-        app.run();
-        std::vector<testing::FakeTerminal::Presentation> screens;
-        for (const auto& shown : app.terminal.presentations())
-            if (screens.empty() || !(screens.back().screen == shown.screen) ||
-                !(screens.back().cursor == shown.cursor))
-                screens.push_back(shown);
-        // about, menu, change-file, eight echoes, cleared entry, menu, exit
-        if (screens.size() < 14) {
-            state.SkipWithError(("the visit showed " + std::to_string(screens.size()) + " screens").c_str());
-            break;
+        for (const bool blackErases : {true, false}) {
+            const auto floors = visitFloors(blackErases);
+            if (floors.empty()) {
+                state.SkipWithError("the visit did not show its screens");
+                return;
+            }
+            for (const auto& [name, bytes] : floors)
+                state.counters[name + (blackErases ? "_floor" : "_floor_written_blanks")] = bytes;
         }
-        const std::size_t last = screens.size() - 1;
-        auto floorOf = [&](std::size_t i) {
-            return floorBytes(&screens[i - 1].screen, screens[i - 1].cursor, screens[i].screen,
-                              screens[i].cursor);
-        };
-        state.counters["about_floor"] = floorBytes(nullptr, {}, screens[0].screen, screens[0].cursor);
-        state.counters["menu_floor"] = floorOf(1);
-        state.counters["change_file_floor"] = floorOf(2);
-        double echo = 0;
-        for (std::size_t i = 3; i < 11; ++i)
-            echo = std::max(echo, floorOf(i));
-        state.counters["echo_floor"] = echo;
-        state.counters["esc_clear_floor"] = floorOf(11);
-        state.counters["menu_redraw_floor"] = floorOf(last - 1);
-        state.counters["exit_floor"] = floorOf(last);
     }
 }
 BENCHMARK(screenFloors)->Iterations(1)->Unit(benchmark::kMillisecond);

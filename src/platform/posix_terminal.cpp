@@ -166,8 +166,7 @@ PosixTerminal::Opened PosixTerminal::open() {
     impl->window = {entry->number("lines").value_or(0), entry->number("cols").value_or(0)};
     impl->window.takeFrom(impl->outputFd);
 
-    const ColorMode colorMode =
-        codes.foreground.empty() ? ColorMode::none : colorModeFor(codes.colors);
+    const ColorMode colorMode = codes.foreground.empty() ? ColorMode::none : colorModeFor(codes.colors);
     CursorColor cursorColor(entry->string("Cs"), entry->string("Cr"));
     std::string crashReset = codes.resetAttributes + codes.showCursor + codes.disablePaste +
                              codes.exitFullScreen + cursorColor.reset();
