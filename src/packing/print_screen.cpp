@@ -1,17 +1,59 @@
 // SPDX-License-Identifier: MIT
 #include "packing/print_screen.h"
 
-#include <optional>
 #include <string>
 
 #include "console/line_editor.h"
 #include "console/screen_steps.h"
 #include "console/textconv.h"
 #include "data/console_source.h"
-#include "packing/develop.h"
 #include "packing/report.h"
+#include "packing/trip_list.h"
 
 namespace kofferix {
+
+namespace {
+// The screen's messages while the list is developed, and its notices about the packing data.
+class ScreenWatch final : public ListDevelopmentWatch {
+public:
+    explicit ScreenWatch(Session& session) : m_session(session) {}
+
+    void reached(ListStage stage) override {
+        Console& console = m_session.console;
+        switch (stage) {
+            case ListStage::loadingItems:
+                m_session.steps.step([&] { showText(console, 10, 29, 0, 6, " Loading Packing Data "); });
+                break;
+            case ListStage::loadingCategories:
+                m_session.steps.step([&] { showText(console, 12, 29, 0, 6, " Loading Category List "); });
+                break;
+            case ListStage::developing:
+                m_session.steps.step([&] { showText(console, 14, 28, 0, 6, " Developing Packing List "); });
+                break;
+        }
+    }
+
+    bool itemsLoaded(LoadOutcome outcome, const FileReading&) override {
+        Console& console = m_session.console;
+        const std::string& fileName = m_session.state.dataFileName;
+        if (outcome == LoadOutcome::unreadable) {
+            // Nothing was loaded: name the file rather than report its items' categories as missing.
+            showNotice(console, m_session.steps, " Data file " + fileName + " cannot be opened ");
+            return false;
+        }
+        if (outcome == LoadOutcome::cut)
+            showNotice(console, m_session.steps, " Only the first 200 items were loaded ");
+        if (outcome == LoadOutcome::tooLong)
+            showNotice(console, m_session.steps, " " + fileName + " holds a value too long to read ");
+        return true;
+    }
+
+    bool categoriesLoaded(LoadOutcome, const FileReading&) override { return true; }
+
+private:
+    Session& m_session;
+};
+}  // namespace
 
 void printListScreen(Session& session, PackingList& list) {
     Console& console = session.console;
@@ -31,32 +73,19 @@ void printListScreen(Session& session, PackingList& list) {
         // An entry whose number cannot be held (too large, or a type mark it does not meet) leaves
         // a trip of 0 days rather than the length of an earlier visit.
         state.tripDays = 0;
-        state.tripDays = toSingle(textToNumber(entry));
+        state.tripDays = tripDaysOf(entry);
     });
     trap.step([&] {
         console.locate(10, 1);
         console.setColor(7, 0);
         console.printLine(repeatChar(79, 32));
     });
-    trap.step([&] { showText(console, 10, 29, 0, 6, " Loading Packing Data "); });
-    ConsoleSource source(console);
-    const LoadOutcome itemsLoad = loadItems(source, trap, Region::general, state.dataFileName, session.items);
-    if (itemsLoad == LoadOutcome::unreadable) {
-        // Nothing was loaded: name the file rather than report its items' categories as missing.
-        showNotice(console, trap, " Data file " + state.dataFileName + " cannot be opened ");
-        return;
-    }
-    if (itemsLoad == LoadOutcome::cut) showNotice(console, trap, " Only the first 200 items were loaded ");
-    if (itemsLoad == LoadOutcome::tooLong)
-        showNotice(console, trap, " " + state.dataFileName + " holds a value too long to read ");
-    trap.step([&] { showText(console, 12, 29, 0, 6, " Loading Category List "); });
-    loadCategories(source, trap, Region::general, session.categories);
-    trap.step([&] { showText(console, 14, 28, 0, 6, " Developing Packing List "); });
 
-    bool developed = false;
-    list.setCount(0);
-    trap.step([&] { developed = developList(session.items, session.categories, list).has_value(); });
-    if (!developed) {
+    ScreenWatch watch(session);
+    ConsoleSource source(console);
+    const ListDevelopment developed = developTripList(session, source, list, watch);
+    if (developed == ListDevelopment::stopped) return;
+    if (developed != ListDevelopment::developed) {
         trap.step([&] { showText(console, 23, 28, 15, 4, " Error in Category File "); });
         trap.step([&] { console.pauseSeconds(1.5F); });
         return;

@@ -5,6 +5,7 @@
 
 #include "console/screen_steps.h"
 #include "console/textconv.h"
+#include "packing/quantity.h"
 
 namespace kofferix {
 
@@ -51,14 +52,11 @@ void printEntry(Console& console, const ListLine& line, int boxColumn) {
     });
 }
 
-// The rounded quantity for the trip, or nothing when the line's rate is zero.
-std::optional<std::int16_t> quantityOf(const ListLine& line, float tripDays) {
-    const double rate = textToNumber(line.rateText);
-    if (rate == 0) return std::nullopt;
-    const float quantity = toSingle(rate * static_cast<double>(tripDays));
-    return roundToInteger(quantity);
-}
 }  // namespace
+
+std::string reportTitle(float tripDays) {
+    return "Packing list, " + trimLeft(numberToText(tripDays)) + " day trip";
+}
 
 bool printReport(Console& console, StepRunner& trap, const PackingList& list, const AppState& state) {
     const float tripDays = state.tripDays;
@@ -70,10 +68,8 @@ bool printReport(Console& console, StepRunner& trap, const PackingList& list, co
     };
 
     // Choosing and opening the printer.
-    write([&] {
-        console.openPrinter(rightPart(state.commandTail, 1) == "2" ? 2 : 1,
-                            "Packing list, " + trimLeft(numberToText(tripDays)) + " day trip");
-    });
+    write(
+        [&] { console.openPrinter(rightPart(state.commandTail, 1) == "2" ? 2 : 1, reportTitle(tripDays)); });
     trap.step([&] { showText(console, 16, 29, 0, 2, " Printing Packing List "); });
     // The terminal is otherwise painted only while the program waits for keys or time; a printer
     // may keep each write waiting, and the screen's messages are what stands meanwhile.
@@ -118,14 +114,14 @@ bool printReport(Console& console, StepRunner& trap, const PackingList& list, co
         const ListLine& right = list[half + row];
         write([&] { printEntry(console, left, 5); });
         write([&] {
-            const std::optional<std::int16_t> quantity = quantityOf(left, tripDays);
+            const std::optional<std::int16_t> quantity = tripQuantity(left.rateText, tripDays);
             if (!quantity) return;
             onPrinter(console,
                       [&](DeviceChannel& printer) { printUsing(printer, kQuantityFormat, *quantity); });
         });
         write([&] { printEntry(console, right, 45); });
         write([&] {
-            const std::optional<std::int16_t> quantity = quantityOf(right, tripDays);
+            const std::optional<std::int16_t> quantity = tripQuantity(right.rateText, tripDays);
             onPrinter(console, [&](DeviceChannel& printer) {
                 if (quantity) printUsing(printer, kQuantityFormat, *quantity);
                 endLine(printer);

@@ -78,6 +78,26 @@ TEST(DevelopList, HeadingsWhereConsecutiveCodesDiffer) {
     }
 }
 
+TEST(DevelopList, GroupsAreTheRunsUnderEachHeading) {
+    // The same decisions as the headings: a run ends where the codes differ exactly, its category is
+    // the first that matches without regard to case, and an unknown later code makes a run of row 0.
+    Tables t;
+    t.category("C", "Clothes").category("G", "Gear");
+    t.item("Socks", "C").item("Shirt", "C").item("Hat", "c").item("Map", "Q").item("Compass", "Q");
+    t.item("Tent", "G");
+    std::vector<ListGroup> groups{ListGroup{"old", 9, 9, 9}};
+    t.items.setCount(t.itemCount);
+    t.categories.setCount(t.categoryCount);
+    ASSERT_TRUE(developList(t.items, t.categories, t.list, &groups).has_value());
+    const std::vector<ListGroup> expected{{"C", 1, 1, 2}, {"c", 1, 3, 3}, {"Q", 0, 4, 5}, {"G", 2, 6, 6}};
+    EXPECT_EQ(groups, expected);
+
+    t.itemCount = 0;
+    t.items.setCount(0);
+    EXPECT_FALSE(developList(t.items, t.categories, t.list, &groups).has_value());
+    EXPECT_TRUE(groups.empty());
+}
+
 TEST(DevelopList, ItemLinesCarryNameAndRateUnchanged) {
     Tables t;
     t.category("C", "Clothes").item(" *odd name ", "C", " .5").item("", "C", " 9.090909E-02");

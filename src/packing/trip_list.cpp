@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#include "packing/trip_list.h"
+
+#include "console/textconv.h"
+#include "data/categories.h"
+#include "data/items.h"
+
+namespace kofferix {
+
+float tripDaysOf(std::string_view entry) {
+    return toSingle(textToNumber(entry));
+}
+
+ListDevelopment developTripList(Session& session, DataFileSource& source, PackingList& list,
+                                ListDevelopmentWatch& watch, std::vector<ListGroup>* groups) {
+    StepRunner& steps = session.steps;
+    FileReading reading;
+
+    watch.reached(ListStage::loadingItems);
+    const LoadOutcome itemsLoad =
+        loadItems(source, steps, Region::general, session.state.dataFileName, session.items, &reading);
+    if (!watch.itemsLoaded(itemsLoad, reading)) return ListDevelopment::stopped;
+
+    watch.reached(ListStage::loadingCategories);
+    const LoadOutcome categoriesLoad =
+        loadCategories(source, steps, Region::general, session.categories, &reading);
+    if (!watch.categoriesLoaded(categoriesLoad, reading)) return ListDevelopment::stopped;
+
+    watch.reached(ListStage::developing);
+    bool developed = false;
+    list.setCount(0);
+    if (groups != nullptr) groups->clear();
+    const int failure = steps.step(
+        [&] { developed = developList(session.items, session.categories, list, groups).has_value(); });
+    if (failure != 0) return ListDevelopment::failed;
+    return developed ? ListDevelopment::developed : ListDevelopment::noFirstCategory;
+}
+
+}  // namespace kofferix
