@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/failure.h"
+#include "platform/command_outputs.h"
 #include "platform/posix_editor_host.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_terminal.h"
@@ -18,6 +19,7 @@
 #include "shell/command_line.h"
 #include "shell/data_file_check.h"
 #include "shell/data_file_edit.h"
+#include "shell/list_command.h"
 #include "shell/printer_wait.h"
 #include "shell/program.h"
 #include "shell/usage_text.h"
@@ -49,6 +51,19 @@ int main(int argc, char** argv) {
             PosixEditorHost editor(editorFromEnvironment(), scratchDirectoryFromEnvironment());
             StdioCommandIo io;
             return editDataFile(files, editor, commandLine.file, io);
+        }
+        case Command::list:
+        case Command::print: {
+            PosixFileSystem files;
+            SystemClock clock;
+            ConfiguredPrinterPorts printers(printerSettingsFromEnvironment());
+            PosixCommandOutputs outputs;
+            StdioCommandIo io;
+            // A print command still running when its port is closed is named here, there being no log.
+            printers.setNote([&io](const std::string& text) { io.err("kofferix: " + text + "\n"); });
+            ListCommandPlatform platform{files, clock, printers, outputs, io};
+            return commandLine.command == Command::list ? listCommand(commandLine.arguments, platform)
+                                                        : printCommand(commandLine.arguments, platform);
         }
         case Command::run:
             break;

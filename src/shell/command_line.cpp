@@ -13,14 +13,20 @@ bool isOption(const std::string& word) {
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
-    if (arguments.empty() || arguments.size() > 2) return {};
+    if (arguments.empty()) return {};
     const std::string& first = arguments[0];
+    if (first == "--list" || first == "--print")
+        return {first == "--list" ? Command::list : Command::print,
+                {},
+                {},
+                std::vector<std::string>(arguments.begin() + 1, arguments.end())};
+    if (arguments.size() > 2) return {};
     const bool alone = arguments.size() == 1;
-    if (alone && (first == "--help" || first == "-h")) return {Command::help, {}, {}};
-    if (alone && (first == "--version" || first == "-V")) return {Command::version, {}, {}};
-    if (first == "--check") return {Command::check, alone ? std::string{} : arguments[1], {}};
-    if (first == "--edit") return {Command::edit, alone ? std::string{} : arguments[1], {}};
-    if (alone && isOption(first)) return {Command::usage, {}, first};
+    if (alone && (first == "--help" || first == "-h")) return {Command::help, {}, {}, {}};
+    if (alone && (first == "--version" || first == "-V")) return {Command::version, {}, {}, {}};
+    if (first == "--check") return {Command::check, alone ? std::string{} : arguments[1], {}, {}};
+    if (first == "--edit") return {Command::edit, alone ? std::string{} : arguments[1], {}, {}};
+    if (alone && isOption(first)) return {Command::usage, {}, first, {}};
     return {};
 }
 

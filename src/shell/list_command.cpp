@@ -1,0 +1,393 @@
+// SPDX-License-Identifier: MIT
+#include "shell/list_command.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "console/failure.h"
+#include "console/recording_steps.h"
+#include "console/textconv.h"
+#include "data/app_state.h"
+#include "data/data_file_source.h"
+#include "packing/list_document.h"
+#include "packing/report.h"
+#include "packing/trip_list.h"
+#include "shell/command_console.h"
+#include "shell/program.h"
+
+namespace kofferix {
+
+namespace {
+constexpr const char* kHelpHint = "Try 'kofferix --help' for more.\n";
+
+// A word that is an option: a dash and more, unless what follows the dash begins a number.
+bool isOption(std::string_view word) {
+    if (word.size() < 2 || word[0] != '-') return false;
+    const char next = word[1];
+    return !(next == '.' || (next >= '0' && next <= '9'));
+}
+
+// The value of an option written "--name=value", if `word` is that option in that form.
+std::optional<std::string> joinedValue(std::string_view word, std::string_view name) {
+    if (word.size() <= name.size() || word.substr(0, name.size()) != name || word[name.size()] != '=')
+        return std::nullopt;
+    return std::string(word.substr(name.size() + 1));
+}
+
+// The usage error of `message`, said on standard error; its exit status.
+int usageError(CommandIo& io, const std::string& message) {
+    io.err("kofferix: " + message + "\n" + kHelpHint);
+    return 2;
+}
+
+// What the development was working with: the program-wide state and tables of one run.
+struct Development {
+    AppState state;
+    ItemTable items;
+    CategoryTable categories;
+    PackingList list;
+    std::vector<ListGroup> groups;
+    RecordingSteps steps;
+};
+
+// What the loads found, said as the command goes: a file that could not be read stops the
+// development with an error; a file read but not as it stands is listed all the same, with a
+// warning, as the print screen lists it.
+class CommandWatch final : public ListDevelopmentWatch {
+public:
+    CommandWatch(Development& development, CommandIo& io) : m_development(development), m_io(io) {}
+
+    void reached(ListStage) override { m_failuresBefore = m_development.steps.failures.size(); }
+    bool itemsLoaded(LoadOutcome outcome, const FileReading& reading) override {
+        return loaded(m_development.state.dataFileName, "items", ItemTable::kCapacity, outcome, reading);
+    }
+    bool categoriesLoaded(LoadOutcome outcome, const FileReading& reading) override {
+        return loaded(kCategoryFileName, "categories", CategoryTable::kCapacity, outcome, reading);
+    }
+
+private:
+    bool loaded(const std::string& name, const char* records, int capacity, LoadOutcome outcome,
+                const FileReading& reading) {
+        const std::vector<int>& failures = m_development.steps.failures;
+        const auto first = failures.begin() + static_cast<std::ptrdiff_t>(m_failuresBefore);
+        if (!reading.opened || outcome == LoadOutcome::unreadable) {
+            // The first failure says why; running past the end of a file that was not read is its echo.
+            const auto cause =
+                std::find_if(first, failures.end(), [](int code) { return code != error::kInputPastEnd; });
+            const int code = cause != failures.end() ? *cause : error::kDeviceIoError;
+            m_io.err("kofferix: " + name + ": " + std::string(errorMessage(code)) + "\n");
+            return false;
+        }
+        const std::string warning = "kofferix: " + name + ": warning: ";
+        const std::string check = "; kofferix --check says where\n";
+        if (outcome == LoadOutcome::cut) {
+            const std::string most = std::to_string(capacity);
+            m_io.err(warning + "more than " + most + " " + records + ": the first " + most + " are used\n");
+        } else if (outcome == LoadOutcome::tooLong) {
+            m_io.err(warning + "a value too long to read: the " + records + " before it are used" + check);
+        } else if (!reading.readCleanly()) {
+            m_io.err(warning + "not read cleanly: the " + records + " are used as they were read" + check);
+        }
+        return true;
+    }
+
+    Development& m_development;
+    CommandIo& m_io;
+    std::size_t m_failuresBefore = 0;
+};
+
+// Printer ports that note the first refusal of the ports they lead to: whether the report reached
+// its port whole.
+class WatchedPorts final : public PrinterPorts {
+public:
+    explicit WatchedPorts(PrinterPorts& ports) : m_ports(ports) {}
+    Opened<OutputTarget> open(int port, const std::string& documentTitle) override {
+        Opened<OutputTarget> opened = m_ports.open(port, documentTitle);
+        if (!opened.target) {
+            note(opened.error != 0 ? opened.error : error::kDeviceUnavailable);
+            return opened;
+        }
+        return {std::make_unique<Target>(std::move(opened.target), *this), 0};
+    }
+    // The first error code a port gave, or 0.
+    int failure() const { return m_failure; }
+
+private:
+    class Target final : public OutputTarget {
+    public:
+        Target(std::unique_ptr<OutputTarget> target, WatchedPorts& owner)
+            : m_target(std::move(target)), m_owner(owner) {}
+        TransferResult write(std::string_view bytes) override {
+            const TransferResult result = m_target->write(bytes);
+            if (result.error != 0) m_owner.note(result.error);
+            return result;
+        }
+        int endInput() override { return m_owner.note(m_target->endInput()); }
+        int finish() override { return m_owner.note(m_target->finish()); }
+
+    private:
+        std::unique_ptr<OutputTarget> m_target;
+        WatchedPorts& m_owner;
+    };
+
+    int note(int code) {
+        if (m_failure == 0) m_failure = code;
+        return code;
+    }
+
+    PrinterPorts& m_ports;
+    int m_failure = 0;
+};
+
+// A port that keeps the report's bytes.
+class KeepingPorts final : public PrinterPorts {
+public:
+    Opened<OutputTarget> open(int, const std::string&) override {
+        return {std::make_unique<Target>(bytes), 0};
+    }
+    std::string bytes;
+
+private:
+    class Target final : public OutputTarget {
+    public:
+        explicit Target(std::string& bytes) : m_bytes(bytes) {}
+        TransferResult write(std::string_view bytes) override {
+            m_bytes += bytes;
+            return {bytes.size(), 0};
+        }
+        int finish() override { return 0; }
+
+    private:
+        std::string& m_bytes;
+    };
+};
+
+// A port that makes the report a PDF document, as a PDF printer port does, at `path` (standard output
+// when empty).
+class PdfPorts final : public PrinterPorts {
+public:
+    PdfPorts(CommandOutputs& outputs, std::string path) : m_outputs(outputs), m_path(std::move(path)) {}
+    Opened<OutputTarget> open(int, const std::string& documentTitle) override {
+        return m_outputs.openPdf(m_path, documentTitle);
+    }
+
+private:
+    CommandOutputs& m_outputs;
+    std::string m_path;
+};
+
+// The trip length DAYS gives, or nothing after the usage error naming it.
+std::optional<float> tripDaysFromWord(const std::string& days, CommandIo& io) {
+    try {
+        return tripDaysOf(days);
+    } catch (const Failure& failure) {
+        usageError(io, "not a trip length: '" + days + "' (" + std::string(errorMessage(failure.code)) + ")");
+        return std::nullopt;
+    }
+}
+
+// Develops the list for the trip and data file that `development.state` holds, reading the files of
+// `files` as the print screen reads them; `console` is the one its report is printed on. True when
+// the list stands; otherwise it has said why on standard error.
+bool develop(FileSystem& files, Console& console, Development& development, CommandIo& io) {
+    Session session{console, development.steps, development.state, development.items, development.categories};
+    CommandWatch watch(development, io);
+    FileSystemSource source(files);
+    const ListDevelopment developed =
+        developTripList(session, source, development.list, watch, &development.groups);
+    switch (developed) {
+        case ListDevelopment::developed:
+            return true;
+        case ListDevelopment::stopped:
+            return false;
+        case ListDevelopment::noFirstCategory:
+            if (development.items.count() == 0) {
+                io.err("kofferix: " + development.state.dataFileName + ": no items to list\n");
+            } else {
+                io.err("kofferix: Error in Category File: the first item's category '" +
+                       utf8Text(development.items[1].categoryCode) + "' is not in " + kCategoryFileName +
+                       "\n");
+            }
+            return false;
+        case ListDevelopment::failed:
+            break;
+    }
+    const int code =
+        development.steps.failures.empty() ? error::kDeviceIoError : development.steps.failures.back();
+    io.err("kofferix: the list cannot be developed: " + std::string(errorMessage(code)) + "\n");
+    return false;
+}
+
+// The items whose quantity the report cannot print, each named on standard error.
+void warnOfQuantities(const ListDocument& document, CommandIo& io) {
+    for (const ListedGroup& group : document.groups) {
+        for (const ListedItem& item : group.items) {
+            if (item.quantityError == 0) continue;
+            io.err("kofferix: warning: no quantity for '" + utf8Text(item.name) + "' (rate '" +
+                   utf8Text(item.rateText) + "'): " + std::string(errorMessage(item.quantityError)) + "\n");
+        }
+    }
+}
+
+// Prints the report of the developed list on the console's printer port and finishes the port. The
+// first refusal of the port, or 0.
+int printDeveloped(Console& console, Development& development, const WatchedPorts& ports) {
+    printReport(console, development.steps, development.list, development.state);
+    development.steps.step([&] { console.closeAllFiles(); });
+    return ports.failure();
+}
+
+// What keeps a document from `path` (standard output when empty), in words.
+std::string notWritten(const std::string& path, int code) {
+    const std::string where = path.empty() ? std::string("standard output") : path;
+    const std::string why =
+        code == error::kDeviceUnavailable && !path.empty()
+            ? std::string("not a file that can be replaced, or its folder takes no new file")
+            : std::string(errorMessage(code));
+    return "kofferix: " + where + ": not written: " + why + "\n";
+}
+
+// Writes `bytes` to standard output or to the file `path`, which they replace whole. The exit status.
+int writeDocument(const std::string& bytes, const std::string& path, CommandOutputs& outputs, CommandIo& io) {
+    Opened<OutputTarget> opened = path.empty() ? outputs.openStandardOutput() : outputs.openReplacing(path);
+    int code = opened.error;
+    if (opened.target) {
+        code = opened.target->write(bytes).error;
+        if (code == 0) code = opened.target->endInput();
+        if (code == 0) code = opened.target->finish();
+    }
+    if (code == 0) return 0;
+    io.err(notWritten(path, code));
+    return 1;
+}
+}  // namespace
+
+std::variant<ListRequest, std::string> parseListArguments(const std::vector<std::string>& arguments) {
+    ListRequest request;
+    std::vector<std::string> words;
+    std::optional<std::string> formatName;
+    bool options = true;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        const std::string& word = arguments[at];
+        if (!options || !isOption(word)) {
+            words.push_back(word);
+            continue;
+        }
+        if (word == "--") {
+            options = false;
+            continue;
+        }
+        std::optional<std::string> value;
+        const bool format = word == "-f" || word == "--format";
+        const bool output = word == "-o" || word == "--output";
+        if (format || output) {
+            if (at + 1 == arguments.size()) return "option " + word + " needs a value";
+            value = arguments[++at];
+        } else if ((value = joinedValue(word, "--format"))) {
+            formatName = *value;
+            continue;
+        } else if ((value = joinedValue(word, "--output"))) {
+            request.outputFile = *value;
+            if (value->empty()) return "option --output needs a file name";
+            continue;
+        } else {
+            return "unknown option " + word + " for --list";
+        }
+        if (format) formatName = *value;
+        if (output) {
+            if (value->empty()) return "option " + word + " needs a file name";
+            request.outputFile = *value;
+        }
+    }
+    if (words.empty()) return "--list needs the length of the trip in days";
+    if (words.size() > 2)
+        return "--list takes DAYS and one data file; '" + words[2] + "' is one word too many";
+    request.days = words[0];
+    if (words.size() == 2) request.dataFile = words[1];
+    if (formatName) {
+        const std::optional<ListFormat> named = listFormatNamed(*formatName);
+        if (!named) return "unknown format '" + *formatName + "' (text, markdown, csv, json or pdf)";
+        request.format = *named;
+    }
+    return request;
+}
+
+int listCommand(const std::vector<std::string>& arguments, ListCommandPlatform& platform) {
+    CommandIo& io = platform.io;
+    const std::variant<ListRequest, std::string> parsed = parseListArguments(arguments);
+    if (const std::string* message = std::get_if<std::string>(&parsed)) return usageError(io, *message);
+    const ListRequest& request = std::get<ListRequest>(parsed);
+    const std::optional<float> days = tripDaysFromWord(request.days, io);
+    if (!days) return 2;
+    if (request.format == ListFormat::pdf && request.outputFile.empty() &&
+        platform.outputs.standardOutputIsTerminal())
+        return usageError(io, "a PDF is not written to a terminal: name a file with -o FILE");
+
+    // The report's formats go through the report to a port: the text's keeps the bytes, the PDF's
+    // makes the document as a PDF printer port does.
+    KeepingPorts kept;
+    PdfPorts pdf(platform.outputs, request.outputFile);
+    WatchedPorts ports(request.format == ListFormat::pdf ? static_cast<PrinterPorts&>(pdf) : kept);
+    CommandConsole command(platform.files, platform.clock, ports);
+    const auto development = std::make_unique<Development>();
+    development->state.tripDays = *days;
+    development->state.dataFileName = request.dataFile.empty() ? kDefaultDataFileName : request.dataFile;
+    if (!develop(platform.files, command.console, *development, io)) return 1;
+
+    const ListDocument document = listDocument(development->items, development->categories,
+                                               development->groups, *days, command.console.now());
+    warnOfQuantities(document, io);
+    switch (request.format) {
+        case ListFormat::text:
+            printDeveloped(command.console, *development, ports);
+            return writeDocument(listText(kept.bytes), request.outputFile, platform.outputs, io);
+        case ListFormat::markdown:
+            return writeDocument(listMarkdown(document), request.outputFile, platform.outputs, io);
+        case ListFormat::csv:
+            return writeDocument(listCsv(document), request.outputFile, platform.outputs, io);
+        case ListFormat::json:
+            return writeDocument(listJson(document), request.outputFile, platform.outputs, io);
+        case ListFormat::pdf:
+            break;
+    }
+    const int refused = printDeveloped(command.console, *development, ports);
+    if (refused == 0) return 0;
+    io.err(notWritten(request.outputFile, refused));
+    return 1;
+}
+
+int printCommand(const std::vector<std::string>& arguments, ListCommandPlatform& platform) {
+    CommandIo& io = platform.io;
+    if (arguments.empty()) return usageError(io, "--print needs the length of the trip in days");
+    const std::optional<float> days = tripDaysFromWord(arguments[0], io);
+    if (!days) return 2;
+
+    // The words after DAYS are the command tail, taken as the full-screen program takes its own.
+    WatchedPorts ports(platform.printers);
+    CommandConsole command(platform.files, platform.clock, ports,
+                           std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    const auto development = std::make_unique<Development>();
+    try {
+        development->state.commandTail = command.console.readCommandTail();
+    } catch (const Failure&) {
+        return usageError(io, "the command tail after DAYS is too long");
+    }
+    development->state.dataFileName = dataFileNameFromTail(development->state.commandTail);
+    development->state.tripDays = *days;
+    if (!develop(platform.files, command.console, *development, io)) return 1;
+
+    warnOfQuantities(listDocument(development->items, development->categories, development->groups, *days,
+                                  command.console.now()),
+                     io);
+    const int refused = printDeveloped(command.console, *development, ports);
+    if (refused == 0) return 0;
+    const std::string port = rightPart(development->state.commandTail, 1) == "2" ? "lpt2:" : "lpt1:";
+    io.err("kofferix: the packing list was not printed on " + port + " " +
+           std::string(errorMessage(refused)) + "\n");
+    return 1;
+}
+
+}  // namespace kofferix
