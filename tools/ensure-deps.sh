@@ -29,6 +29,7 @@ test    dpkg-dev          command dpkg-shlibdeps
 test    groff-base        command groff
 test    git               command git
 test    lintian           command lintian
+test    python3           command python3
 package dpkg-dev          command dpkg-shlibdeps
 bench   libbenchmark-dev  file    /usr/include/benchmark/benchmark.h
 bench   dialog            command dialog

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/list_command.h"
+
 namespace kofferix {
 namespace {
 
@@ -51,6 +53,59 @@ TEST(CommandLine, OptionsCountOnlyAsTheWholeCommandLine) {
     }
     EXPECT_EQ(parseCommandLine({"--nonsense"}).word, "--nonsense");
     EXPECT_EQ(parseCommandLine({"-v"}).word, "-v");
+}
+
+TEST(CommandLine, ListAndPrintTakeTheWordsAfterThem) {
+    const CommandLine list = parseCommandLine({"--list", "7", "trip.dat", "-f", "csv"});
+    EXPECT_EQ(list.command, Command::list);
+    EXPECT_EQ(list.arguments, (std::vector<std::string>{"7", "trip.dat", "-f", "csv"}));
+    const CommandLine print = parseCommandLine({"--print"});
+    EXPECT_EQ(print.command, Command::print);
+    EXPECT_TRUE(print.arguments.empty());
+    // Only at the start of the command line.
+    EXPECT_EQ(parseCommandLine({"trip.dat", "--list", "7"}).command, Command::run);
+}
+
+TEST(ListArguments, OptionsStandAnywhereAndNumbersAreNoOptions) {
+    struct Case {
+        std::vector<std::string> arguments;
+        ListRequest request;
+    };
+    const Case cases[] = {
+        {{"7"}, {"7", "", ListFormat::text, ""}},
+        {{"-3", "trip.dat"}, {"-3", "trip.dat", ListFormat::text, ""}},
+        {{"-.5"}, {"-.5", "", ListFormat::text, ""}},
+        {{"-f", "csv", "7"}, {"7", "", ListFormat::csv, ""}},
+        {{"7", "--format=json", "-o", "out.json", "trip.dat"},
+         {"7", "trip.dat", ListFormat::json, "out.json"}},
+        {{"7", "--output=x.md", "--format", "markdown", "-f", "pdf"}, {"7", "", ListFormat::pdf, "x.md"}},
+        {{"--", "-x"}, {"-x", "", ListFormat::text, ""}},
+        {{"7", "--", "-f"}, {"7", "-f", ListFormat::text, ""}},
+        {{"7", "-"}, {"7", "-", ListFormat::text, ""}},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parseListArguments(c.arguments);
+        ASSERT_TRUE(std::holds_alternative<ListRequest>(parsed))
+            << c.arguments[0] << ": " << std::get<1>(parsed);
+        EXPECT_EQ(std::get<ListRequest>(parsed), c.request)
+            << c.arguments.size() << " words from " << c.arguments[0];
+    }
+    struct Refused {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Refused refused[] = {
+        {{"7", "-o"}, "option -o needs a value"},
+        {{"7", "-o", ""}, "option -o needs a file name"},
+        {{"7", "--output="}, "option --output needs a file name"},
+        {{"7", "--form=csv"}, "unknown option --form=csv for --list"},
+        {{"-f", "csv"}, "--list needs the length of the trip in days"},
+    };
+    for (const Refused& r : refused) {
+        const auto parsed = parseListArguments(r.arguments);
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << r.message;
+        EXPECT_EQ(std::get<std::string>(parsed), r.message);
+    }
 }
 
 }  // namespace

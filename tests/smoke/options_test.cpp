@@ -68,6 +68,8 @@ const OptionCase kOptionCases[] = {
     {{"-v"}, 2, "", "kofferix: unknown option -v"},
     {{"--colour"}, 2, "", "kofferix: unknown option --colour"},
     {{"--HELP"}, 2, "", "kofferix: unknown option --HELP"},
+    {{"--list"}, 2, "", "kofferix: --list needs the length of the trip in days"},
+    {{"--print"}, 2, "", "kofferix: --print needs the length of the trip in days"},
 };
 
 TEST(ProgramOptions, AnswerWithoutATerminal) {
@@ -95,6 +97,29 @@ TEST(ProgramOptions, AnswerOnATerminalWithoutTakingItOver) {
         EXPECT_EQ(session->output().find('\033'), std::string::npos)
             << describe(c.arguments) << ": the terminal was set up";
     }
+}
+
+TEST(ProgramOptions, TheListOnATerminalIsTextAndNeverAPdf) {
+    testing::TempDir dir;
+    dir.write("KOFFERIX.DAT", "\"Socks\",\"C\",\" 1\"\r\n");
+    dir.write("tripcats.dat", "C,Clothes\r\n");
+    PtySession::Options options;
+    options.workingDirectory = dir.path().string();
+    auto text = PtySession::spawn({KOFFERIX_BINARY, "--list", "7", "-f", "markdown"}, options);
+    ASSERT_TRUE(text);
+    const auto listed = text->waitForExit(10s);
+    ASSERT_TRUE(listed && WIFEXITED(*listed));
+    EXPECT_EQ(WEXITSTATUS(*listed), 0);
+    EXPECT_NE(text->output().find("- [ ] Socks \u00D7 7"), std::string::npos) << text->output();
+    EXPECT_EQ(text->output().find('\033'), std::string::npos) << "the terminal was set up";
+
+    auto pdf = PtySession::spawn({KOFFERIX_BINARY, "--list", "7", "-f", "pdf"}, options);
+    ASSERT_TRUE(pdf);
+    const auto refused = pdf->waitForExit(10s);
+    ASSERT_TRUE(refused && WIFEXITED(*refused));
+    EXPECT_EQ(WEXITSTATUS(*refused), 2);
+    EXPECT_EQ(firstLine(pdf->output()),
+              "kofferix: a PDF is not written to a terminal: name a file with -o FILE");
 }
 
 TEST(ProgramOptions, TheUsageTextFitsAnEightyColumnTerminal) {

@@ -100,7 +100,8 @@ TEST(Dependencies, RootGetsTheMissingPackagesInstalledWithAptsOwnOutputAndOthers
     };
     const Case cases[] = {
         {"build", "cmake g++ make ninja-build pkg-config"},
-        {"test", "cmake g++ make ninja-build pkg-config poppler-utils dpkg-dev groff-base git lintian"},
+        {"test",
+         "cmake g++ make ninja-build pkg-config poppler-utils dpkg-dev groff-base git lintian python3"},
     };
     for (const Case& c : cases) {
         const Outcome user = runWithoutTools(c.set, 1000);
