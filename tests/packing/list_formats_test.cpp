@@ -17,7 +17,7 @@ namespace {
 ListDocument awkwardList(float tripDays) {
     ItemTable items;
     const std::vector<ItemRecord> records{
-        {"Tent, 2 man", "C", " 0"},    {"Mug \"big\"", "C", "1"},    {"Caf\x82", "C", " 1"},
+        {"Tent, 2 man", "C", " 0"},    {"Mug \"big\"", "C", "1"},     {"Caf\x82", "C", " 1"},
         {"Line\r\nbreak", "C", " .5"}, {"\x01 tab\there", "C", " 1"}, {"Map", "Q", "1e30"},
     };
     for (std::size_t i = 0; i < records.size(); ++i)
@@ -92,8 +92,9 @@ TEST(ListFormats, JsonDaysAreNumbersAsTheTripLineShowsThem) {
         float days;
         const char* text;
     };
-    const Case cases[] = {{7, "7"},         {0.5F, "0.5"},    {-0.5F, "-0.5"}, {-3, "-3"},
-                          {1e7F, "1E+07"}, {1.0F / 11, "9.090909E-02"}, {0, "0"}};
+    const Case cases[] = {{7, "7"},   {0.5F, "0.5"},   {-0.5F, "-0.5"},
+                          {-3, "-3"}, {1e7F, "1E+07"}, {1.0F / 11, "9.090909E-02"},
+                          {0, "0"}};
     for (const Case& c : cases) {
         const std::string json = listJson(ListDocument{c.days, ClockReading{2024, 3, 9}, {}});
         EXPECT_EQ(json, std::string("{\n  \"days\": ") + c.text +

@@ -87,8 +87,8 @@ TEST(ListCommand, TheDemoDataForSevenDaysInEachFormat) {
         const char* format;
         const char* golden;
     };
-    const Case cases[] = {{"text", "demo-7.txt"}, {"markdown", "demo-7.md"}, {"csv", "demo-7.csv"},
-                          {"json", "demo-7.json"}};
+    const Case cases[] = {
+        {"text", "demo-7.txt"}, {"markdown", "demo-7.md"}, {"csv", "demo-7.csv"}, {"json", "demo-7.json"}};
     for (const Case& c : cases) {
         CommandRun run;
         copyDemo(run.dir);
@@ -103,7 +103,8 @@ TEST(ListCommand, TheTextIsThePrintedReportThroughTheCodePage) {
     // What the P screen prints for the same file and days, read as iconv reads the printer's file.
     testing::TestApp screen;
     copyDemo(screen.dir);
-    screen.dir.write("KOFFERIX.DAT", screen.dir.read("KOFFERIX.DAT") + record("Caf\x82 cr\x8Ame", "T", " .5"));
+    screen.dir.write("KOFFERIX.DAT",
+                     screen.dir.read("KOFFERIX.DAT") + record("Caf\x82 cr\x8Ame", "T", " .5"));
     screen.terminal.type("P7\rE");
     ASSERT_TRUE(screen.run().exited);
     const testing::CommandResult converted = testing::runCommand(
@@ -152,7 +153,8 @@ TEST(ListCommand, PrintSendsTheBytesOfThePrintScreen) {
 
 TEST(ListCommand, PrintThatDoesNotReachThePrinterSaysWhy) {
     CommandRun run;
-    run.printers = ConfiguredPrinterPorts(PrinterSettings{{"no-such-dir/lpt1.prn", "/dev/full"}}, run.dir.path());
+    run.printers =
+        ConfiguredPrinterPorts(PrinterSettings{{"no-such-dir/lpt1.prn", "/dev/full"}}, run.dir.path());
     run.dir.write("KOFFERIX.DAT", record("Socks", "C", " 1"));
     run.dir.write("tripcats.dat", kCategories);
     EXPECT_EQ(run.print({"7"}), 1);
@@ -175,24 +177,62 @@ TEST(ListCommand, RefusalsAndTheirExitStatus) {
     const std::string socks = record("Socks", "C", " 1");
     const std::string hint = "Try 'kofferix --help' for more.\n";
     const Case cases[] = {
-        {"days refused by the conversion", {"1.5%"}, socks, kCategories, 2,
+        {"days refused by the conversion",
+         {"1.5%"},
+         socks,
+         kCategories,
+         2,
          "kofferix: not a trip length: '1.5%' (Type mismatch)\n" + hint},
-        {"days too large to hold", {"1e39"}, socks, kCategories, 2,
+        {"days too large to hold",
+         {"1e39"},
+         socks,
+         kCategories,
+         2,
          "kofferix: not a trip length: '1e39' (Overflow)\n" + hint},
-        {"no days", {}, socks, kCategories, 2, "kofferix: --list needs the length of the trip in days\n" + hint},
-        {"unknown format", {"7", "--format=xml"}, socks, kCategories, 2,
+        {"no days",
+         {},
+         socks,
+         kCategories,
+         2,
+         "kofferix: --list needs the length of the trip in days\n" + hint},
+        {"unknown format",
+         {"7", "--format=xml"},
+         socks,
+         kCategories,
+         2,
          "kofferix: unknown format 'xml' (text, markdown, csv, json or pdf)\n" + hint},
-        {"unknown option", {"7", "-x"}, socks, kCategories, 2, "kofferix: unknown option -x for --list\n" + hint},
-        {"a word too many", {"7", "a.dat", "b.dat"}, socks, kCategories, 2,
+        {"unknown option",
+         {"7", "-x"},
+         socks,
+         kCategories,
+         2,
+         "kofferix: unknown option -x for --list\n" + hint},
+        {"a word too many",
+         {"7", "a.dat", "b.dat"},
+         socks,
+         kCategories,
+         2,
          "kofferix: --list takes DAYS and one data file; 'b.dat' is one word too many\n" + hint},
-        {"format without a value", {"7", "-f"}, socks, kCategories, 2,
+        {"format without a value",
+         {"7", "-f"},
+         socks,
+         kCategories,
+         2,
          "kofferix: option -f needs a value\n" + hint},
         {"missing data file", {"7", "trip.dat"}, "", kCategories, 1, "kofferix: trip.dat: File not found\n"},
         {"missing category file", {"7"}, socks, "", 1, "kofferix: tripcats.dat: File not found\n"},
-        {"category file that cannot be read", {"7"}, socks, "dir", 1,
+        {"category file that cannot be read",
+         {"7"},
+         socks,
+         "dir",
+         1,
          "kofferix: tripcats.dat: Path/File access error\n"},
         {"no items", {"7"}, "\r\n", kCategories, 1, "kofferix: KOFFERIX.DAT: no items to list\n"},
-        {"first category unknown", {"7"}, record("Map", "Q", " 0") + socks, kCategories, 1,
+        {"first category unknown",
+         {"7"},
+         record("Map", "Q", " 0") + socks,
+         kCategories,
+         1,
          "kofferix: Error in Category File: the first item's category 'Q' is not in tripcats.dat\n"},
     };
     for (const Case& c : cases) {
@@ -277,7 +317,8 @@ TEST(ListCommand, AnOutputFileIsReplacedWholeOrLeftAsItWas) {
 
     EXPECT_EQ(run.list({"7", "-f", "markdown", "-o", "link.md"}), 0) << run.io.errors;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.dir.read("list.md"), "# Packing list, 7 day trip, 2024-03-09\n\n## Clothes\n\n- [ ] Socks \u00D7 7\n");
+    EXPECT_EQ(run.dir.read("list.md"),
+              "# Packing list, 7 day trip, 2024-03-09\n\n## Clothes\n\n- [ ] Socks \u00D7 7\n");
     EXPECT_TRUE(fs::is_symlink(run.dir.path() / "link.md")) << "the file the link leads to is replaced";
     EXPECT_EQ(fs::status(run.dir.path() / "list.md").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
@@ -293,16 +334,19 @@ TEST(ListCommand, AnOutputFileIsReplacedWholeOrLeftAsItWas) {
     };
     run.dir.write("tripcats.dat", kCategories);
     fs::create_directory(run.dir.path() / "folder");
-    for (const Refused& r : {Refused{"folder", "kofferix: folder: not written: not a file that can be replaced, or "
-                                               "its folder takes no new file\n"},
-                             Refused{"no-such-dir/list.txt", "kofferix: no-such-dir/list.txt: not written: not a file "
-                                                             "that can be replaced, or its folder takes no new file\n"}}) {
+    for (const Refused& r : {Refused{"folder",
+                                     "kofferix: folder: not written: not a file that can be replaced, or "
+                                     "its folder takes no new file\n"},
+                             Refused{"no-such-dir/list.txt",
+                                     "kofferix: no-such-dir/list.txt: not written: not a file "
+                                     "that can be replaced, or its folder takes no new file\n"}}) {
         run.io.errors.clear();
         EXPECT_EQ(run.list({"7", "-o", r.path}), 1) << r.path;
         EXPECT_EQ(run.io.errors, r.errors) << r.path;
     }
     std::vector<std::string> left = run.othersMade();
-    EXPECT_EQ(left, (std::vector<std::string>{"folder", "link.md", "list.md"})) << "no temporary file is left";
+    EXPECT_EQ(left, (std::vector<std::string>{"folder", "link.md", "list.md"}))
+        << "no temporary file is left";
 }
 
 TEST(ListCommand, ThePdfIsThatOfAPdfPrinterPort) {

@@ -40,8 +40,8 @@ Rows rowsOf(const std::string& printed) {
 
 // The program's list of `arguments` in the folder `dir`, as written to list.out there.
 void list(const testing::TempDir& dir, const std::string& arguments) {
-    const auto run = runCommand("cd " + shellQuote(dir.path().string()) + " && " + shellQuote(KOFFERIX_BINARY) +
-                                " --list " + arguments + " > list.out");
+    const auto run = runCommand("cd " + shellQuote(dir.path().string()) + " && " +
+                                shellQuote(KOFFERIX_BINARY) + " --list " + arguments + " > list.out");
     ASSERT_EQ(run.status, 0) << run.output;
 }
 
@@ -93,20 +93,23 @@ TEST(ListReaders, PythonsJsonParserReadsTheDemoAndTheAwkwardList) {
             "d = json.load(open(sys.argv[1], encoding=\"utf-8\"))\n"
             "print(d[\"days\"], len(d[\"date\"]), len(d[\"categories\"]))\n"
             "for c in d[\"categories\"]:\n"
-            "    for i in c[\"items\"]: print(c[\"code\"], c[\"title\"], repr(i[\"name\"]), repr(i[\"rate\"]),"
+            "    for i in c[\"items\"]: print(c[\"code\"], c[\"title\"], repr(i[\"name\"]), "
+            "repr(i[\"rate\"]),"
             " i[\"quantity\"])' " +
             file);
         ASSERT_EQ(read.status, 0) << read.output;
         if (demo) {
             EXPECT_EQ(read.output.substr(0, read.output.find('\n')), "7 10 7");
-            EXPECT_NE(read.output.find("F Food, fresh 'Bread rolls' ' 2' 14\n"), std::string::npos) << read.output;
+            EXPECT_NE(read.output.find("F Food, fresh 'Bread rolls' ' 2' 14\n"), std::string::npos)
+                << read.output;
             EXPECT_NE(read.output.find("C Clothing 'Sweater' ' 0' None\n"), std::string::npos) << read.output;
         } else {
-            EXPECT_EQ(read.output, "7 10 1\n"
-                                   "C Clothes, caf\u00E9 'Tent, 2 man' ' 0' None\n"
-                                   "C Clothes, caf\u00E9 'Mug \"big\"' '1' 7\n"
-                                   "C Clothes, caf\u00E9 'Caf\u00E9 au lait' ' 1' 7\n"
-                                   "C Clothes, caf\u00E9 'Line\\r\\nbreak' ' .5' 4\n");
+            EXPECT_EQ(read.output,
+                      "7 10 1\n"
+                      "C Clothes, caf\u00E9 'Tent, 2 man' ' 0' None\n"
+                      "C Clothes, caf\u00E9 'Mug \"big\"' '1' 7\n"
+                      "C Clothes, caf\u00E9 'Caf\u00E9 au lait' ' 1' 7\n"
+                      "C Clothes, caf\u00E9 'Line\\r\\nbreak' ' .5' 4\n");
         }
     }
 }
