@@ -28,8 +28,8 @@ void writeFullFiles(const kofferix::testing::TempDir& dir) {
         categories += "C" + std::to_string(k) + ",Category number " + std::to_string(k) + "\r\n";
     std::string items;
     for (int i = 1; i <= 200; ++i)
-        items += "\"Item number " + std::to_string(i) + "\",\"C" + std::to_string((i - 1) / 10 + 1) + "\",\"" +
-                 (i % 3 == 0 ? " 0" : " .5") + "\"\r\n";
+        items += "\"Item number " + std::to_string(i) + "\",\"C" + std::to_string((i - 1) / 10 + 1) +
+                 "\",\"" + (i % 3 == 0 ? " 0" : " .5") + "\"\r\n";
     dir.write("tripcats.dat", categories);
     dir.write("KOFFERIX.DAT", items);
 }

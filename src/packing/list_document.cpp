@@ -30,7 +30,7 @@ ListDocument listDocument(const ItemTable& items, const CategoryTable& categorie
         ListedGroup& listed = document.groups.emplace_back();
         listed.code = group.code;
         if (group.category != 0) listed.title = categories[group.category].title;
-        listed.items.reserve(static_cast<std::size_t>(group.lastItem - group.firstItem + 1));
+        listed.items.reserve(static_cast<std::size_t>(group.lastItem - group.firstItem) + 1);
         for (int row = group.firstItem; row <= group.lastItem; ++row) {
             ListedItem& item = listed.items.emplace_back();
             item.name = items[row].name;

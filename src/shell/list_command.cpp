@@ -153,10 +153,10 @@ public:
 private:
     class Target final : public OutputTarget {
     public:
-        explicit Target(std::string& bytes) : m_bytes(bytes) {}
-        TransferResult write(std::string_view bytes) override {
-            m_bytes += bytes;
-            return {bytes.size(), 0};
+        explicit Target(std::string& kept) : m_bytes(kept) {}
+        TransferResult write(std::string_view written) override {
+            m_bytes += written;
+            return {written.size(), 0};
         }
         int finish() override { return 0; }
 
