@@ -287,7 +287,12 @@ TEST(ListCommand, ADataFileTheAddItemsScreenRefusesIsListedWithAWarning) {
         std::string data;
         std::string warning;
         std::string lastRecords;  // how the list ends
+        std::string categories = "C,Clothes\r\n";
     };
+    std::string categories;
+    for (int k = 1; k <= 21; ++k)
+        categories +=
+            (k == 21 ? std::string("G") : "K" + std::to_string(k)) + ",Title " + std::to_string(k) + "\r\n";
     const Case cases[] = {
         {"more than 200 items", testing::quotedRecords(201),
          "kofferix: KOFFERIX.DAT: warning: more than 200 items: the first 200 are used\n",
@@ -296,11 +301,15 @@ TEST(ListCommand, ADataFileTheAddItemsScreenRefusesIsListedWithAWarning) {
          "kofferix: KOFFERIX.DAT: warning: not read cleanly: the items are used as they were read; "
          "kofferix --check says where\n",
          "Socks,Clothes,,1,0,,,0,,\r\n\"Hat\r\n\",Clothes,,1,0,,,0,,\r\n"},
+        // The 21st category is left out, as the print screen leaves it: its items are unknown.
+        {"more than 20 categories", record("Socks", "K1", " 1") + record("Tent", "G", " 0"),
+         "kofferix: tripcats.dat: warning: more than 20 categories: the first 20 are used\n",
+         "Socks,Title 1,,1,0,,,0,,\r\nTent,UNKNOWN CATEGORY,,1,0,,,0,,\r\n", categories},
     };
     for (const Case& c : cases) {
         CommandRun run;
         run.dir.write("KOFFERIX.DAT", c.data);
-        run.dir.write("tripcats.dat", "C,Clothes\r\n");
+        run.dir.write("tripcats.dat", c.categories);
         EXPECT_EQ(run.list({"1", "-f", "csv"}), 0) << c.what;
         EXPECT_EQ(run.io.errors, c.warning) << c.what;
         EXPECT_TRUE(run.out.ends_with(c.lastRecords)) << c.what << ":\n" << run.out;
