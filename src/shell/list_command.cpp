@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <utility>
 
 #include "console/failure.h"
 #include "console/recording_steps.h"
@@ -17,25 +16,12 @@
 #include "packing/trip_list.h"
 #include "shell/command_console.h"
 #include "shell/program.h"
+#include "shell/report_ports.h"
 
 namespace kofferix {
 
 namespace {
 constexpr const char* kHelpHint = "Try 'kofferix --help' for more.\n";
-
-// A word that is an option: a dash and more, unless what follows the dash begins a number.
-bool isOption(std::string_view word) {
-    if (word.size() < 2 || word[0] != '-') return false;
-    const char next = word[1];
-    return !(next == '.' || (next >= '0' && next <= '9'));
-}
-
-// The value of an option written "--name=value", if `word` is that option in that form.
-std::optional<std::string> joinedValue(std::string_view word, std::string_view name) {
-    if (word.size() <= name.size() || word.substr(0, name.size()) != name || word[name.size()] != '=')
-        return std::nullopt;
-    return std::string(word.substr(name.size() + 1));
-}
 
 // The usage error of `message`, said on standard error; its exit status.
 int usageError(CommandIo& io, const std::string& message) {
@@ -97,86 +83,6 @@ private:
     Development& m_development;
     CommandIo& m_io;
     std::size_t m_failuresBefore = 0;
-};
-
-// Printer ports that note the first refusal of the ports they lead to: whether the report reached
-// its port whole.
-class WatchedPorts final : public PrinterPorts {
-public:
-    explicit WatchedPorts(PrinterPorts& ports) : m_ports(ports) {}
-    Opened<OutputTarget> open(int port, const std::string& documentTitle) override {
-        Opened<OutputTarget> opened = m_ports.open(port, documentTitle);
-        if (!opened.target) {
-            note(opened.error != 0 ? opened.error : error::kDeviceUnavailable);
-            return opened;
-        }
-        return {std::make_unique<Target>(std::move(opened.target), *this), 0};
-    }
-    // The first error code a port gave, or 0.
-    int failure() const { return m_failure; }
-
-private:
-    class Target final : public OutputTarget {
-    public:
-        Target(std::unique_ptr<OutputTarget> target, WatchedPorts& owner)
-            : m_target(std::move(target)), m_owner(owner) {}
-        TransferResult write(std::string_view bytes) override {
-            const TransferResult result = m_target->write(bytes);
-            if (result.error != 0) m_owner.note(result.error);
-            return result;
-        }
-        int endInput() override { return m_owner.note(m_target->endInput()); }
-        int finish() override { return m_owner.note(m_target->finish()); }
-
-    private:
-        std::unique_ptr<OutputTarget> m_target;
-        WatchedPorts& m_owner;
-    };
-
-    int note(int code) {
-        if (m_failure == 0) m_failure = code;
-        return code;
-    }
-
-    PrinterPorts& m_ports;
-    int m_failure = 0;
-};
-
-// A port that keeps the report's bytes.
-class KeepingPorts final : public PrinterPorts {
-public:
-    Opened<OutputTarget> open(int, const std::string&) override {
-        return {std::make_unique<Target>(bytes), 0};
-    }
-    std::string bytes;
-
-private:
-    class Target final : public OutputTarget {
-    public:
-        explicit Target(std::string& kept) : m_bytes(kept) {}
-        TransferResult write(std::string_view written) override {
-            m_bytes += written;
-            return {written.size(), 0};
-        }
-        int finish() override { return 0; }
-
-    private:
-        std::string& m_bytes;
-    };
-};
-
-// A port that makes the report a PDF document, as a PDF printer port does, at `path` (standard output
-// when empty).
-class PdfPorts final : public PrinterPorts {
-public:
-    PdfPorts(CommandOutputs& outputs, std::string path) : m_outputs(outputs), m_path(std::move(path)) {}
-    Opened<OutputTarget> open(int, const std::string& documentTitle) override {
-        return m_outputs.openPdf(m_path, documentTitle);
-    }
-
-private:
-    CommandOutputs& m_outputs;
-    std::string m_path;
 };
 
 // The trip length DAYS gives, or nothing after the usage error naming it.
@@ -264,56 +170,6 @@ int writeDocument(const std::string& bytes, const std::string& path, CommandOutp
     return 1;
 }
 }  // namespace
-
-std::variant<ListRequest, std::string> parseListArguments(const std::vector<std::string>& arguments) {
-    ListRequest request;
-    std::vector<std::string> words;
-    std::optional<std::string> formatName;
-    bool options = true;
-    for (std::size_t at = 0; at < arguments.size(); ++at) {
-        const std::string& word = arguments[at];
-        if (!options || !isOption(word)) {
-            words.push_back(word);
-            continue;
-        }
-        if (word == "--") {
-            options = false;
-            continue;
-        }
-        std::optional<std::string> value;
-        const bool format = word == "-f" || word == "--format";
-        const bool output = word == "-o" || word == "--output";
-        if (format || output) {
-            if (at + 1 == arguments.size()) return "option " + word + " needs a value";
-            value = arguments[++at];
-        } else if ((value = joinedValue(word, "--format"))) {
-            formatName = *value;
-            continue;
-        } else if ((value = joinedValue(word, "--output"))) {
-            request.outputFile = *value;
-            if (value->empty()) return "option --output needs a file name";
-            continue;
-        } else {
-            return "unknown option " + word + " for --list";
-        }
-        if (format) formatName = *value;
-        if (output) {
-            if (value->empty()) return "option " + word + " needs a file name";
-            request.outputFile = *value;
-        }
-    }
-    if (words.empty()) return "--list needs the length of the trip in days";
-    if (words.size() > 2)
-        return "--list takes DAYS and one data file; '" + words[2] + "' is one word too many";
-    request.days = words[0];
-    if (words.size() == 2) request.dataFile = words[1];
-    if (formatName) {
-        const std::optional<ListFormat> named = listFormatNamed(*formatName);
-        if (!named) return "unknown format '" + *formatName + "' (text, markdown, csv, json or pdf)";
-        request.format = *named;
-    }
-    return request;
-}
 
 int listCommand(const std::vector<std::string>& arguments, ListCommandPlatform& platform) {
     CommandIo& io = platform.io;

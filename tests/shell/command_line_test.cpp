@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/list_command.h"
+#include "shell/list_arguments.h"
 
 namespace kofferix {
 namespace {
