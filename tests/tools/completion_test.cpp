@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The bash completion: the options as the first word, the data files (*.dat in any case) where a
-// data file is named, the second printer's 2 after it, nothing after an option that takes no word.
+// data file is named, the second printer's 2 after it, nothing after an option that takes no word;
+// for --list and --print nothing for DAYS, then their own words.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,7 +40,7 @@ TEST(Completion, OffersTheOptionsTheDataFilesAndTheSecondPrinter) {
         const char* offered;
     };
     const Case cases[] = {
-        {"kofferix -", "--check\n--edit\n--help\n--version\n-V\n-h\n"},
+        {"kofferix -", "--check\n--edit\n--help\n--list\n--print\n--version\n-V\n-h\n"},
         {"kofferix --c", "--check\n"},
         {"kofferix ''", "TRIP.DAT\nbeach.dat\ntripcats.dat\ntrips\n"},
         {"kofferix t", "tripcats.dat\ntrips\n"},
@@ -48,6 +49,17 @@ TEST(Completion, OffersTheOptionsTheDataFilesAndTheSecondPrinter) {
         {"kofferix TRIP.DAT ''", "2\n"},
         {"kofferix --help ''", "\n"},
         {"kofferix --check TRIP.DAT ''", "\n"},
+        // --list: DAYS to type, then the data file, the formats after -f and any file after -o.
+        {"kofferix --list ''", "\n"},
+        {"kofferix --list 7 ''", "TRIP.DAT\nbeach.dat\ntripcats.dat\ntrips\n"},
+        {"kofferix --list 7 -", "--format\n--output\n-f\n-o\n"},
+        {"kofferix --list 7 -f ''", "csv\njson\nmarkdown\npdf\ntext\n"},
+        {"kofferix --list 7 trip.dat --format m", "markdown\n"},
+        {"kofferix --list 7 -o n", "notes.txt\n"},
+        // --print: DAYS, then the command tail's data file and its 2.
+        {"kofferix --print ''", "\n"},
+        {"kofferix --print 7 ''", "2\nTRIP.DAT\nbeach.dat\ntripcats.dat\ntrips\n"},
+        {"kofferix --print 7 TRIP.DAT ''", "2\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(completionsOf(dir.path(), c.line), c.offered) << c.line;
