@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "console/failure.h"
+#include "platform/path_trust.h"
 #include "platform/print_companion.h"
 #include "platform/system_error_code.h"
 #include "platform/write_all.h"
@@ -120,10 +121,12 @@ std::filesystem::path scratchFile() {
 }  // namespace
 
 PosixCommandOutputs::PosixCommandOutputs(std::filesystem::path baseDirectory,
-                                         std::filesystem::path printCompanion, int standardOutput)
+                                         std::filesystem::path printCompanion, int standardOutput,
+                                         SystemCalls calls)
     : m_base(std::move(baseDirectory)),
       m_companion(std::move(printCompanion)),
-      m_standardOutput(standardOutput) {}
+      m_standardOutput(standardOutput),
+      m_calls(calls) {}
 
 bool PosixCommandOutputs::standardOutputIsTerminal() {
     return ::isatty(m_standardOutput) == 1;
@@ -134,7 +137,11 @@ Opened<OutputTarget> PosixCommandOutputs::openStandardOutput() {
 }
 
 Opened<OutputTarget> PosixCommandOutputs::openReplacing(const std::string& path) {
-    const std::filesystem::path file = printing::documentFileFor(std::filesystem::absolute(m_base) / path);
+    const std::filesystem::path given = std::filesystem::absolute(m_base) / path;
+    // A link another user planted in a shared folder is not followed: the list would land where its
+    // maker chose.
+    if (checkLinks(m_calls, given.string()) != 0) return {nullptr, error::kPermissionDenied};
+    const std::filesystem::path file = printing::documentFileFor(given);
     if (const int refused = printing::checkDocumentFile(file); refused != 0) return {nullptr, refused};
     return {std::make_unique<ReplacingTarget>(file), 0};
 }
@@ -144,6 +151,7 @@ Opened<OutputTarget> PosixCommandOutputs::openPdf(const std::string& path, const
     if (!path.empty()) {
         const CompanionDocument document{CompanionDocument::Kind::pdfFile,
                                          (std::filesystem::absolute(m_base) / path).string()};
+        if (checkLinks(m_calls, document.target) != 0) return {nullptr, error::kPermissionDenied};
         return openCompanion(document, documentTitle, companion);
     }
     std::filesystem::path scratch = scratchFile();

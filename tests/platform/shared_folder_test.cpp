@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_outputs.h"
 #include "platform/posix_file_system.h"
 #include "platform/printer_ports.h"
 #include "support/data_records.h"
@@ -66,6 +67,16 @@ int printTo(const SharedFolder& folder, const std::string& name) {
     return opened.target->finish();
 }
 
+// What kofferix --list -o does with the name `name` in the shared folder: a list, or a PDF of a report.
+int listTo(const SharedFolder& folder, const std::string& name, bool pdf) {
+    PosixCommandOutputs outputs(folder.shared, KOFFERIX_PRINT_BINARY);
+    Opened<OutputTarget> opened = pdf ? outputs.openPdf(name, "Packing list") : outputs.openReplacing(name);
+    if (opened.error != 0) return opened.error;
+    if (const TransferResult w = opened.target->write("report\r\n"); w.error != 0) return w.error;
+    if (const int ended = opened.target->endInput(); ended != 0) return ended;
+    return opened.target->finish();
+}
+
 TEST(SharedFolder, ALinkAnotherUserPlantedIsNotFollowed) {
     if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
     struct Case {
@@ -82,6 +93,11 @@ TEST(SharedFolder, ALinkAnotherUserPlantedIsNotFollowed) {
     const auto printer = [](PosixFileSystem&, const SharedFolder& folder, const std::string& name) {
         return printTo(folder, name);
     };
+    const auto list = [](bool pdf) {
+        return [pdf](PosixFileSystem&, const SharedFolder& folder, const std::string& name) {
+            return listTo(folder, name, pdf);
+        };
+    };
     const Case cases[] = {
         {"the data file saved through a dangling link", "KOFFERIX.DAT", false, files(openForWriting)},
         {"the data file saved through a link to a file", "KOFFERIX.DAT", true, files(openForWriting)},
@@ -91,6 +107,8 @@ TEST(SharedFolder, ALinkAnotherUserPlantedIsNotFollowed) {
         {"the error log through a dangling link", "kofferix.err", false, files(openForAppending)},
         {"a printer port's file", "printer.txt", true, printer},
         {"a printer port's PDF file", "packing.pdf", false, printer},
+        {"a list written to a file", "packing.md", true, list(false)},
+        {"a list written to a PDF file", "list.pdf", false, list(true)},
     };
     for (const Case& c : cases) {
         // Planted by another user: refused, and nothing is read or written where the link leads.
