@@ -10,7 +10,10 @@
 #include <system_error>
 #include <utility>
 
-// The terminfo library's header names every capability with a macro: it comes last.
+// The terminfo library's headers name every capability with a macro: they come last. use_env is
+// declared with the screen functions, whose macros are left out.
+#define NCURSES_NOMACROS 1
+#include <curses.h>
 #include <term.h>
 
 namespace kofferix::testing {
@@ -27,7 +30,20 @@ std::vector<std::string> installedTerminfoEntries() {
     return {names.begin(), names.end()};
 }
 
+CapabilityNames libraryPredefinedNames() {
+    CapabilityNames names;
+    for (const char* const* name = boolnames; *name != nullptr; ++name)
+        names.flags.emplace_back(*name);
+    for (const char* const* name = numnames; *name != nullptr; ++name)
+        names.numbers.emplace_back(*name);
+    for (const char* const* name = strnames; *name != nullptr; ++name)
+        names.strings.emplace_back(*name);
+    return names;
+}
+
 LibraryEntry::LibraryEntry(const std::string& name) {
+    // The entry's own size, whatever the environment says.
+    use_env(false);
     const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     int status = 0;
     m_loaded = setupterm(name.c_str(), nowhere, &status) == 0;
@@ -54,27 +70,34 @@ std::vector<LibraryEntry::String> LibraryEntry::parameterisedStrings() const {
     return strings;
 }
 
-LibraryEntry::Capabilities LibraryEntry::capabilities() const {
-    Capabilities all;
-    if (!m_loaded || cur_term == nullptr) return all;
+CapabilityNames LibraryEntry::names() const {
+    CapabilityNames names;
+    if (!m_loaded || cur_term == nullptr) return names;
     // The names of the extended capabilities are in one table: the flags', the numbers', the strings'.
     const TERMTYPE& type = cur_term->type;
     const std::size_t flags = type.num_Booleans - type.ext_Booleans;
-    for (std::size_t i = 0; i < type.num_Booleans; ++i) {
-        const char* name = i < flags ? boolnames[i] : type.ext_Names[i - flags];
-        if (tigetflag(name) > 0) all.flags.emplace_back(name);
-    }
+    for (std::size_t i = 0; i < type.num_Booleans; ++i)
+        names.flags.emplace_back(i < flags ? boolnames[i] : type.ext_Names[i - flags]);
     const std::size_t numbers = type.num_Numbers - type.ext_Numbers;
-    for (std::size_t i = 0; i < type.num_Numbers; ++i) {
-        const char* name = i < numbers ? numnames[i] : type.ext_Names[type.ext_Booleans + (i - numbers)];
-        if (const int value = tigetnum(name); value >= 0) all.numbers.emplace_back(name, value);
-    }
+    for (std::size_t i = 0; i < type.num_Numbers; ++i)
+        names.numbers.emplace_back(i < numbers ? numnames[i]
+                                               : type.ext_Names[type.ext_Booleans + (i - numbers)]);
     const std::size_t strings = type.num_Strings - type.ext_Strings;
-    for (std::size_t i = 0; i < type.num_Strings; ++i) {
-        const char* name =
-            i < strings ? strnames[i] : type.ext_Names[type.ext_Booleans + type.ext_Numbers + (i - strings)];
-        if (const char* text = tigetstr(name); isString(text)) all.strings.push_back({name, text});
-    }
+    for (std::size_t i = 0; i < type.num_Strings; ++i)
+        names.strings.emplace_back(
+            i < strings ? strnames[i] : type.ext_Names[type.ext_Booleans + type.ext_Numbers + (i - strings)]);
+    return names;
+}
+
+LibraryEntry::Capabilities LibraryEntry::capabilities() const {
+    Capabilities all;
+    const CapabilityNames names = this->names();
+    for (const std::string& name : names.flags)
+        if (tigetflag(name.c_str()) > 0) all.flags.push_back(name);
+    for (const std::string& name : names.numbers)
+        if (const int value = tigetnum(name.c_str()); value >= 0) all.numbers.emplace_back(name, value);
+    for (const std::string& name : names.strings)
+        if (const char* text = tigetstr(name.c_str()); isString(text)) all.strings.push_back({name, text});
     return all;
 }
 

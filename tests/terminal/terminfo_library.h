@@ -14,8 +14,19 @@ namespace kofferix::testing {
 // The names of every entry in the terminfo folders of the system, sorted.
 std::vector<std::string> installedTerminfoEntries();
 
+// Capability names by kind.
+struct CapabilityNames {
+    std::vector<std::string> flags;
+    std::vector<std::string> numbers;
+    std::vector<std::string> strings;
+};
+
+// The library's own tables of the predefined capabilities' names, in its order.
+CapabilityNames libraryPredefinedNames();
+
 // An entry the library has loaded: the current one for the library's expansions while it lives, its
-// static variables starting at 0.
+// static variables starting at 0. Its "lines" and "cols" are the entry's own, not the size of a
+// window or of the LINES and COLUMNS variables.
 class LibraryEntry {
 public:
     // Loads `name`; `loaded()` says whether that worked.
@@ -40,6 +51,10 @@ public:
         std::vector<std::string> flags;
     };
     Capabilities capabilities() const;
+
+    // The name of every capability the entry has a place for, present or not: the predefined ones,
+    // then the entry's own.
+    CapabilityNames names() const;
 
 private:
     bool m_loaded = false;
