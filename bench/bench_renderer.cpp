@@ -6,8 +6,6 @@
 // headless terminal; the renderer works from the terminal type's terminfo entry. Both are part of
 // the time from the start to the first frame, whose goal is 2 ms for the whole process.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <array>
 #include <optional>
@@ -49,9 +47,7 @@ struct TerminalType {
 };
 
 std::optional<TerminalType> terminalType(const char* term) {
-    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const std::optional<TerminfoEntry> entry = loadTerminfoEntry(term, nowhere);
-    ::close(nowhere);
+    const std::optional<TerminfoEntry> entry = loadTerminfoEntry(term);
     if (!entry) return std::nullopt;
     TerminalType type;
     type.codes = TerminalCodes::from(*entry);

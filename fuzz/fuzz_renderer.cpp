@@ -10,9 +10,6 @@
 //   2 row column shape          the cursor (shape 0 hidden, 1 underline, 2 half block)
 //   3                           the frame is rendered and checked
 // Coordinates wrap into the screen. At most 64 frames are checked per input.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -62,9 +59,7 @@ const LoadedType* loaded(std::size_t index) {
     static std::map<std::size_t, std::optional<LoadedType>> types;
     auto [found, added] = types.try_emplace(index);
     if (added) {
-        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        const auto entry = kofferix::loadTerminfoEntry(kTypes[index].term, nowhere);
-        ::close(nowhere);
+        const auto entry = kofferix::loadTerminfoEntry(kTypes[index].term);
         if (entry) {
             LoadedType type;
             type.codes = kofferix::TerminalCodes::from(*entry);

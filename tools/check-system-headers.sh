@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Fails when code under src/ outside src/platform/ includes anything but the C++ standard library:
-# the operating system's headers (<unistd.h>, <sys/...>, curses, terminfo, ...) belong to the
+# the operating system's headers (<unistd.h>, <sys/...>, <termios.h>, ...) belong to the
 # platform layer alone, and to the print companion (src/print/), a program of its own that links
 # its own libraries. The C library is reached through its C++ names (<cstdio>, <csignal>, ...),
 # so a "<name.h>" include is reported too. A quoted include must name a file of the project.

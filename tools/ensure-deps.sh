@@ -15,7 +15,6 @@ build   g++               command g++
 build   make              command make
 build   ninja-build       command ninja
 build   pkg-config        command pkg-config
-build   libncurses-dev    file    /usr/include/term.h
 build   libacl1-dev       file    /usr/include/acl/libacl.h
 build   libcairo2-dev     file    /usr/include/cairo/cairo-pdf.h
 build   libfontconfig-dev file    /usr/include/fontconfig/fontconfig.h
@@ -23,6 +22,7 @@ build   libcups2-dev      file    /usr/include/cups/cups.h
 build   fonts-dejavu-core file    /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
 test    libgtest-dev      file    /usr/include/gtest/gtest.h
 test    libvterm-dev      file    /usr/include/vterm.h
+test    libncurses-dev    file    /usr/include/term.h
 test    cups-daemon       file    /usr/sbin/cupsd
 test    poppler-utils     command pdftotext
 test    dpkg-dev          command dpkg-shlibdeps
@@ -37,6 +37,7 @@ bench   whiptail          command whiptail
 fuzz    clang             command clang++
 fuzz    libclang-rt-dev   pattern /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
 fuzz    libvterm-dev      file    /usr/include/vterm.h
+fuzz    libncurses-dev    file    /usr/include/term.h
 ci      clang-format      command clang-format
 ci      clang-tidy        command clang-tidy
 '

@@ -151,7 +151,7 @@ PosixTerminal::Opened PosixTerminal::open() {
     if (!choice.error.empty()) return {nullptr, choice.error};
     const TerminalCharset charset = std::move(choice.charset);
 
-    const std::optional<TerminfoEntry> entry = loadTerminfoEntry(term, impl->outputFd);
+    const std::optional<TerminfoEntry> entry = loadTerminfoEntry(term);
     if (!entry) return {nullptr, std::string("kofferix: unknown terminal type \"") + term + "\""};
     TerminalCodes codes = TerminalCodes::from(*entry);
     if (codes.cursorAddress.empty()) {
@@ -162,8 +162,10 @@ PosixTerminal::Opened PosixTerminal::open() {
     GlyphTable glyphs =
         glyphTableFor(charset.name, entry->string("smacs").empty() ? "" : entry->string("acsc"));
 
-    // The size the description gives, until the terminal tells its own.
+    // The size the description gives, or the one the LINES and COLUMNS variables give, until the
+    // terminal tells its own.
     impl->window = {entry->number("lines").value_or(0), entry->number("cols").value_or(0)};
+    impl->window.takeFromVariables(std::getenv("LINES"), std::getenv("COLUMNS"));
     impl->window.takeFrom(impl->outputFd);
 
     const ColorMode colorMode = codes.foreground.empty() ? ColorMode::none : colorModeFor(codes.colors);

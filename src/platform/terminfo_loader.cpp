@@ -1,69 +1,114 @@
 // SPDX-License-Identifier: MIT
 #include "platform/terminfo_loader.h"
 
-#include <cstddef>
-#include <cstdint>
-#include <limits>
-#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-// The terminfo library's header names every capability with a macro: it comes last, and this file
-// uses none of those names.
-#include <term.h>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/unique_fd.h"
+#include "terminal/compiled_terminfo.h"
 
 namespace kofferix {
 namespace {
 
-// Whether `value` is a string the description holds: the library marks an absent one with 0 and a
-// cancelled one with the address -1.
-bool isString(const char* value) {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    return value != nullptr && value != reinterpret_cast<const char*>(static_cast<std::intptr_t>(-1));
+constexpr std::array<const char*, 3> kSystemFolders = {"/etc/terminfo", "/lib/terminfo",
+                                                       "/usr/share/terminfo"};
+
+// The largest compiled entry there is: the format's string offsets count 16 bits.
+constexpr off_t kLargestEntry = 32768;
+
+void addFolder(std::vector<std::string>& folders, std::string folder) {
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+        folders.push_back(std::move(folder));
 }
 
-// The entry the library has set up, as the model. The predefined capabilities of each kind come
-// first, in the order of the library's tables of names; the extended ones follow, their names in
-// one table: the flags', then the numbers', then the strings'.
-TerminfoEntry currentEntry() {
-    const TERMTYPE& type = cur_term->type;
-    TerminfoEntry entry;
-    const std::size_t predefinedFlags = type.num_Booleans - type.ext_Booleans;
-    for (std::size_t i = 0; i < type.num_Booleans; ++i) {
-        const char* name = i < predefinedFlags ? boolnames[i] : type.ext_Names[i - predefinedFlags];
-        if (name != nullptr && type.Booleans[i] > 0) entry.addFlag(name);
+void addSystemFolders(std::vector<std::string>& folders) {
+    for (const char* folder : kSystemFolders)
+        addFolder(folders, folder);
+}
+
+bool isSet(const char* value) {
+    return value != nullptr && *value != '\0';
+}
+
+// Whether `term` names a terminal type, not a path that would lead out of the folder it is looked
+// for in.
+bool isTypeName(std::string_view term) {
+    return !term.empty() && term.front() != '.' && term.find('/') == std::string_view::npos &&
+           term.find('\0') == std::string_view::npos;
+}
+
+// The bytes of the regular file `path`, where it is one no larger than an entry can be. It is opened
+// without waiting, so that a pipe of that name never holds the program up.
+std::optional<std::string> entryFileBytes(const std::string& path) {
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK), ::close);
+    struct stat info {};
+    if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > kLargestEntry)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(kLargestEntry) + 1, '\0');
+    std::size_t size = 0;
+    while (size < bytes.size()) {
+        const ssize_t got = ::read(file.get(), bytes.data() + size, bytes.size() - size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        size += static_cast<std::size_t>(got);
     }
-    const std::size_t predefinedNumbers = type.num_Numbers - type.ext_Numbers;
-    for (std::size_t i = 0; i < type.num_Numbers; ++i) {
-        const char* name =
-            i < predefinedNumbers ? numnames[i] : type.ext_Names[type.ext_Booleans + (i - predefinedNumbers)];
-        if (name == nullptr || type.Numbers[i] < 0) continue;
-        // The table holds 16 bits; the library's look-up by name gives a larger number whole
-        // (pairs#0x10000).
-        const int value =
-            type.Numbers[i] == std::numeric_limits<short>::max() ? tigetnum(name) : type.Numbers[i];
-        if (value >= 0) entry.addNumber(name, value);
-    }
-    const std::size_t predefinedStrings = type.num_Strings - type.ext_Strings;
-    entry.reserveStrings(type.num_Strings);
-    for (std::size_t i = 0; i < type.num_Strings; ++i) {
-        const bool predefined = i < predefinedStrings;
-        const char* name =
-            predefined ? strnames[i]
-                       : type.ext_Names[type.ext_Booleans + type.ext_Numbers + (i - predefinedStrings)];
-        if (name == nullptr || !isString(type.Strings[i])) continue;
-        entry.addString(name, type.Strings[i],
-                        predefined ? TerminfoEntry::Origin::predefined : TerminfoEntry::Origin::extended);
-    }
-    return entry;
+    if (size > static_cast<std::size_t>(kLargestEntry)) return std::nullopt;  // it grew while read
+    bytes.resize(size);
+    return bytes;
 }
 
 }  // namespace
 
-std::optional<TerminfoEntry> loadTerminfoEntry(const char* term, int outputFd) {
-    int status = 0;
-    if (setupterm(term, outputFd, &status) != 0 || cur_term == nullptr) return std::nullopt;
-    TerminfoEntry entry = currentEntry();
-    del_curterm(cur_term);
-    return entry;
+std::vector<std::string> terminfoFolders(const char* terminfo, const char* home, const char* terminfoDirs) {
+    std::vector<std::string> folders;
+    if (isSet(terminfo)) addFolder(folders, terminfo);
+    if (isSet(home)) addFolder(folders, std::string(home) + "/.terminfo");
+    if (terminfoDirs != nullptr) {
+        const std::string_view listed(terminfoDirs);
+        for (std::size_t start = 0;;) {
+            const std::size_t end = std::min(listed.find(':', start), listed.size());
+            const std::string_view folder = listed.substr(start, end - start);
+            if (folder.empty())
+                addSystemFolders(folders);
+            else
+                addFolder(folders, std::string(folder));
+            if (end == listed.size()) break;
+            start = end + 1;
+        }
+    }
+    addSystemFolders(folders);
+    return folders;
+}
+
+std::optional<TerminfoEntry> loadTerminfoEntry(std::string_view term,
+                                               const std::vector<std::string>& folders) {
+    if (!isTypeName(term)) return std::nullopt;
+    std::array<char, 3> hex{};
+    std::snprintf(hex.data(), hex.size(), "%02x", static_cast<unsigned char>(term.front()));
+    for (const std::string& folder : folders) {
+        for (const std::string_view letter : {term.substr(0, 1), std::string_view(hex.data(), 2)}) {
+            const std::string path = folder + "/" + std::string(letter) + "/" + std::string(term);
+            const std::optional<std::string> bytes = entryFileBytes(path);
+            if (!bytes) continue;
+            // A file that is no entry leaves the search to the folders after it.
+            if (std::optional<TerminfoEntry> entry = readCompiledTerminfo(*bytes)) return entry;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<TerminfoEntry> loadTerminfoEntry(std::string_view term) {
+    return loadTerminfoEntry(
+        term, terminfoFolders(std::getenv("TERMINFO"), std::getenv("HOME"), std::getenv("TERMINFO_DIRS")));
 }
 
 }  // namespace kofferix

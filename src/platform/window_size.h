@@ -20,6 +20,9 @@ struct WindowSize {
 
     // Takes the window's size from the terminal on `fd`, where it tells one; else keeps the last.
     void takeFrom(int fd);
+    // Takes the rows from the LINES variable's value and the columns from COLUMNS's (null where one
+    // is not set), each where it is a whole number above zero; else keeps the last.
+    void takeFromVariables(const char* linesVariable, const char* columnsVariable);
 
     // Whether the window is too small for the screen: its notice stands, and the program is paused.
     bool tooSmall() const { return rows < kMinimumRows || columns < kMinimumColumns; }

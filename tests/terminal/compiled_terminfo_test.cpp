@@ -102,7 +102,8 @@ struct Compiled {
         const std::vector<int> offsets = layOut(strings, table);
         table += tableTail;
         put(wideNumbers ? 01036 : 0432, 2);
-        for (const std::size_t size : {names.size() + 1, flags.size(), numbers.size(), strings.size(), table.size()})
+        for (const std::size_t size :
+             {names.size() + 1, flags.size(), numbers.size(), strings.size(), table.size()})
             put(static_cast<int>(size), 2);
         out += names;
         out += '\0';
@@ -135,9 +136,10 @@ struct Compiled {
         for (const auto& [name, slot] : ownStrings)
             addName(name);
         ownTable += nameTable;
-        const std::size_t texts =
-            static_cast<std::size_t>(std::count_if(ownSlots.begin(), ownSlots.end(), [](const Slot& s) { return s.hasText; }));
-        for (const std::size_t size : {ownFlags.size(), ownNumbers.size(), ownStrings.size(), texts + nameOffsets.size()})
+        const std::size_t texts = static_cast<std::size_t>(
+            std::count_if(ownSlots.begin(), ownSlots.end(), [](const Slot& s) { return s.hasText; }));
+        for (const std::size_t size :
+             {ownFlags.size(), ownNumbers.size(), ownStrings.size(), texts + nameOffsets.size()})
             put(static_cast<int>(size), 2);
         put(static_cast<int>(ownTable.size()) + ownTableSizeChange, 2);
         for (const auto& [name, value] : ownFlags)
@@ -253,7 +255,8 @@ TEST(CompiledTerminfo, TheEntrysOwnCapabilitiesByTheirNamesAfterThePredefined) {
                             {"E3", offset(kCancelled)},
                             {"Ms", offset(kAbsent)},
                             {"kUP", text("\033[1;2A$<2>")}};
-            const std::string label = std::to_string(std::string(tab).size()) + (wide ? " 32-bit" : " 16-bit");
+            const std::string label =
+                std::to_string(std::string(tab).size()) + (wide ? " 32-bit" : " 16-bit");
             const std::optional<TerminfoEntry> entry = readCompiledTerminfo(c.bytes());
             ASSERT_TRUE(entry) << label;
             expectSample(*entry, label);

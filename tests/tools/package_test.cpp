@@ -38,9 +38,13 @@ TEST(Package, HoldsTheProgramItsManualAndSamplesAndNamesWhatItNeeds) {
     EXPECT_EQ(controlField(package, "Package"), "kofferix\n");
     EXPECT_EQ(controlField(package, "Version"), "1.0-1\n");
     EXPECT_EQ(controlField(package, "Recommends"), "fonts-dejavu-core\n");
+    // The program needs the C library alone, the print companion its PDF and print-queue libraries;
+    // the terminfo entries come with the system's own terminal database (an essential package).
     const std::string depends = controlField(package, "Depends");
-    for (const char* library : {"libc6", "libtinfo"})
+    for (const char* library : {"libc6", "libcairo2", "libcups2"})
         EXPECT_NE(depends.find(library), std::string::npos) << "Depends: " << depends;
+    for (const char* library : {"libtinfo", "ncurses"})
+        EXPECT_EQ(depends.find(library), std::string::npos) << "Depends: " << depends;
 
     const fs::path root = dir.path() / "root";
     const auto unpacked =
