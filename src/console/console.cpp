@@ -141,7 +141,7 @@ void Console::takeInput(std::optional<std::chrono::milliseconds> wait, Drain dra
             closeAllFilesQuietly();
             throw ProgramExit{1, std::string(kTerminalLostDiagnostic)};
         }
-        if (m_keys.size() < kKeyQueueCapacity || key->isBreak()) {
+        if (m_keys.size() < kKeyQueueCapacity || key->isBreak() || key->isInterrupt()) {
             m_keys.push_back(std::move(*key));
         } else {
             refused = true;
@@ -153,6 +153,12 @@ void Console::takeInput(std::optional<std::chrono::milliseconds> wait, Drain dra
 std::string Console::waitKey() {
     for (;;) {
         Key key = waitKeyOrBreak();
+        if (key.isInterrupt()) {
+            // Outside an entry no break stops the program: an interrupt ends it as a termination
+            // request does.
+            closeAllFilesQuietly();
+            throw ProgramExit{1, std::string(kTerminalLostDiagnostic)};
+        }
         if (key.isPaste()) return {};
         if (!key.isBreak()) return std::move(key.text);
     }

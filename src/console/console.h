@@ -84,11 +84,12 @@ public:
     }
 
     // ---- keyboard ------------------------------------------------------------------------------
-    // The next key's text, waiting (without using CPU) until one comes; Ctrl-Break is swallowed. A
+    // The next key's text, waiting (without using CPU) until one comes; Ctrl-Break is swallowed,
+    // and an interrupt closes the files and ends the program as a termination request does. A
     // paste is no key of the keyboard: its text is empty.
     std::string waitKey();
-    // The next ordinary key or Ctrl-Break, waiting until one comes. The loss of the terminal never
-    // reaches the queue: it closes the files and ends the program.
+    // The next ordinary key, Ctrl-Break or interrupt, waiting until one comes. The loss of the
+    // terminal never reaches the queue: it closes the files and ends the program.
     Key waitKeyOrBreak();
     // Empties the keyboard queue, keys typed but not yet delivered included.
     void discardKeys();

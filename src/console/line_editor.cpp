@@ -77,7 +77,7 @@ Action extendedAction(int scanCode) {
 }
 
 Action actionOf(const Key& key) {
-    if (key.isBreak()) return Action::breakKey;
+    if (key.isBreak() || key.isInterrupt()) return Action::breakKey;
     if (key.isPaste()) return Action::paste;
     if (key.text.size() == 1) {
         const auto code = static_cast<unsigned char>(key.text[0]);

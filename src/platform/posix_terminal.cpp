@@ -210,7 +210,7 @@ std::optional<Key> PosixTerminal::readInput(std::optional<std::chrono::milliseco
         t.dropKeysWhilePaused();
         if (t.pendingBreaks > 0 && !t.window.tooSmall()) {  // a break waits until the screen can be seen
             --t.pendingBreaks;
-            return Key::ctrlBreak();
+            return Key::interrupt();
         }
         std::deque<Key>& keys = t.input->keys();
         if (keys.empty() && (t.input->hasUndecodedBytes() || inputReported)) {

@@ -29,7 +29,7 @@ public:
     static constexpr std::string_view kTooSmallNotice = kTooSmallWindowNotice;
 
     // Takes over the terminal on standard input and output; fails (with a one-line reason) when either
-    // is not a terminal or the terminal type is unknown. Installs handlers for SIGINT (a break key),
+    // is not a terminal or the terminal type is unknown. Installs handlers for SIGINT (an interrupt),
     // SIGTERM and SIGHUP (a hang-up), SIGWINCH (a redraw) and every other signal that ends the process
     // (restore, then die of it); SIGXFSZ is ignored.
     static Opened open();
@@ -42,7 +42,7 @@ public:
 
     // Shows the model, sending only the cells that changed since the last frame, and the cursor.
     void present(const ScreenBuffer& screen, const CursorState& cursor) override;
-    // The next key, break or hang-up, blocking on the terminal and the signals for at most `wait`;
+    // The next key, interrupt or hang-up, blocking on the terminal and the signals for at most `wait`;
     // a resize meanwhile redraws at once. After a hang-up every call returns a hang-up.
     std::optional<Key> readInput(std::optional<std::chrono::milliseconds> wait) override;
     // Sounds the terminal's bell.

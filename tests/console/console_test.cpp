@@ -387,6 +387,18 @@ TEST_F(ConsoleTest, WaitKeyGivesKeyTextsAndSwallowsCtrlBreak) {
     EXPECT_EQ(row(1), "") << "nothing is echoed";
 }
 
+TEST_F(ConsoleTest, WaitKeyEndsTheProgramOnAnInterrupt) {
+    terminal.type("a").interrupt().type("b");
+    EXPECT_EQ(console.waitKey(), "a");
+    try {
+        console.waitKey();
+        ADD_FAILURE() << "the interrupt was swallowed";
+    } catch (const ProgramExit& exit) {
+        EXPECT_EQ(exit.status, 1);
+        EXPECT_EQ(exit.diagnostic, kTerminalLostDiagnostic);
+    }
+}
+
 TEST_F(ConsoleTest, WaitKeyOrBreakDeliversCtrlBreak) {
     terminal.breakKey().type("x");
     EXPECT_EQ(console.waitKeyOrBreak(), Key::ctrlBreak());

@@ -428,17 +428,19 @@ protected:
 };
 
 TEST_F(BreakTest, BreakKeysEndTheProgram) {
+    enum class By { ctrlC, ctrlBreak, interrupt };
     struct Case {
         const char* name;
-        bool ctrlBreak;
+        By by;
         std::vector<std::string> before;
         std::string breakRow;
     };
     const Case cases[] = {
-        {"Ctrl-C", false, {"ab"}, "ab*Break*"},
-        {"Ctrl-Break", true, {"ab"}, "ab*Break*"},
-        {"from mid-line", false, {"abc", kHome, kIns}, "abc*Break*"},
-        {"on an empty line", true, {}, "*Break*"},
+        {"Ctrl-C", By::ctrlC, {"ab"}, "ab*Break*"},
+        {"Ctrl-Break", By::ctrlBreak, {"ab"}, "ab*Break*"},
+        {"an interrupt from another process", By::interrupt, {"ab"}, "ab*Break*"},
+        {"from mid-line", By::ctrlC, {"abc", kHome, kIns}, "abc*Break*"},
+        {"on an empty line", By::ctrlBreak, {}, "*Break*"},
     };
     for (const auto& c : cases) {
         Session session;
@@ -446,8 +448,10 @@ TEST_F(BreakTest, BreakKeysEndTheProgram) {
         session.console.openPrinter(1, "");
         session.console.locate(10, 5);
         session.keys(c.before);
-        if (c.ctrlBreak) {
+        if (c.by == By::ctrlBreak) {
             session.terminal.breakKey();
+        } else if (c.by == By::interrupt) {
+            session.terminal.interrupt();
         } else {
             session.terminal.type("\x03");
         }

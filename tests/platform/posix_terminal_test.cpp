@@ -248,7 +248,7 @@ TEST(PosixTerminal, KeepsTheKeypadNumeric) {
     }
 }
 
-TEST(PosixTerminal, InterruptIsBreakAndTerminationIsAHangUpForGood) {
+TEST(PosixTerminal, InterruptArrivesAsSuchAndTerminationIsAHangUpForGood) {
     auto session = runOnTerminal([](PosixTerminal& terminal) {
         ScreenBuffer screen;
         put(screen, 1, 1, "ready");
@@ -264,10 +264,10 @@ TEST(PosixTerminal, InterruptIsBreakAndTerminationIsAHangUpForGood) {
     ASSERT_NE(session, nullptr);
     ASSERT_TRUE(session->waitForOutput("ready", kPatience));
     session->signal(SIGINT);
-    ASSERT_TRUE(session->waitForOutput("break", kPatience));
+    ASSERT_TRUE(session->waitForOutput("interrupt", kPatience));
     session->signal(SIGTERM);
     ASSERT_TRUE(session->waitForExit(kPatience));
-    EXPECT_EQ(reportOf(*session), "break hangup hangup|modes same");
+    EXPECT_EQ(reportOf(*session), "interrupt hangup hangup|modes same");
 }
 
 TEST(PosixTerminal, ClosedTerminalEndsTheWaitAndTheSessionStillEnds) {

@@ -31,6 +31,8 @@ public:
     FakeTerminal& breakKey();
     // Queues a paste of `text` (code page 437), as the terminal marks one.
     FakeTerminal& paste(std::string_view text);
+    // Queues an interrupt from outside the keyboard.
+    FakeTerminal& interrupt();
     // Queues the loss of the terminal.
     FakeTerminal& hangUp();
     // Keys queued after this are typed after the program has discarded its input.
@@ -93,6 +95,11 @@ inline FakeTerminal& FakeTerminal::breakKey() {
 
 inline FakeTerminal& FakeTerminal::paste(std::string_view text) {
     m_script.emplace_back(Key::pasted(std::string(text)));
+    return *this;
+}
+
+inline FakeTerminal& FakeTerminal::interrupt() {
+    m_script.emplace_back(Key::interrupt());
     return *this;
 }
 

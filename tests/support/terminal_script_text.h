@@ -12,10 +12,12 @@
 
 namespace kofferix::testing {
 
-// A compact text of an input event for painting and comparing: "k0,72", "break", "hangup", "none".
+// A compact text of an input event for painting and comparing: "k0,72", "break", "interrupt",
+// "hangup", "none".
 inline std::string describe(const std::optional<Key>& key) {
     if (!key) return "none";
     if (key->isBreak()) return "break";
+    if (key->isInterrupt()) return "interrupt";
     if (key->isTerminalLost()) return "hangup";
     std::string text = "k";
     for (std::size_t i = 0; i < key->text.size(); ++i)
