@@ -81,6 +81,8 @@ int main(int argc, char** argv) {
     int status = 1;
     std::string diagnostic;
     {
+        // A pause goes on after a stop for the time it still had.
+        opened.terminal->whenBack([&clock](std::chrono::milliseconds away) { clock.leaveOut(away); });
         App app(Platform{*opened.terminal, clock, files, printers}, std::move(arguments));
         // A printer that keeps the program waiting gives way when the terminal goes or SIGTERM comes;
         // a print command that outlasts its wait is named in the error log.

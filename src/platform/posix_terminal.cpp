@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 #include <vector>
 
+#include "platform/foreground.h"
 #include "platform/iconv_charset.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_input.h"
@@ -45,6 +47,12 @@ int pollTimeout(const std::optional<SteadyClock::time_point>& deadline) {
     return static_cast<int>(std::clamp<long long>(left, 0, 24LL * 3600 * 1000));
 }
 
+// Whether the terminal on `fd` has hung up or is closed: then nothing is written to it any more.
+bool hungUp(int fd) {
+    pollfd watch = {fd, 0, 0};
+    return poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 }  // namespace
 
 struct PosixTerminal::Impl {
@@ -54,58 +62,150 @@ struct PosixTerminal::Impl {
     bool modesTaken = false;
     std::unique_ptr<TerminalSignals> signals;
     bool signalsWaiting = true;  // the signal pipe may hold something to take
-    struct sigaction oldStop {};
     WindowSize window;
     std::unique_ptr<TerminalPainter> painter;
     std::unique_ptr<TerminalInput> input;
+    // What leaves the terminal to the shell without a screen of its own to leave: the cursor on the
+    // last line, cleared (a terminal with one leaves that screen and shows the shell's as it was).
+    bool ownScreen = false;
+    std::string cursorAddress;
+    std::string clearLine;
+    std::string crashReset;  // what a fatal signal sends, without the last line
 
-    int pendingBreaks = 0;
-    bool hungUp = false;
+    int pendingInterrupts = 0;
+    bool ending = false;  // told to end, or the terminal is gone: every read says the terminal is lost
+    bool gone = false;    // the terminal takes nothing any more
+    bool away = false;    // the terminal is given back for a stop, or waits to be the program's again
+    std::optional<SteadyClock::time_point> awaySince;
+    std::function<void(std::chrono::milliseconds)> backListener;
     int emptyWakeups = 0;
 
     ~Impl() {
-        if (painter != nullptr && !hungUp) painter->finish();
-        if (modesTaken) tcsetattr(inputFd, TCSANOW, &saved);
-        if (signals != nullptr) sigaction(SIGTSTP, &oldStop, nullptr);
+        // Nothing is given back while the shell has the terminal, nor to a terminal that is gone.
+        const bool there = !away && !gone && !hungUp(outputFd);
+        // An end the program was told leaves the shell a clear line.
+        if (there && painter != nullptr) painter->finish(ending ? lineForTheShell() : std::string());
+        if (there && modesTaken) tcsetattr(inputFd, TCSANOW, &saved);
     }
 
+    bool drawing() const { return !ending && !gone && !away && painter != nullptr; }
+
     void ringBell() {
-        if (!hungUp) painter->ringBell();
+        if (drawing()) painter->ringBell();
     }
 
     void paint() {
-        if (!hungUp && painter != nullptr) painter->paint(window);
+        if (drawing()) painter->paint(window);
+    }
+
+    // The cursor on the window's last line, which is cleared, where the terminal has no screen of its
+    // own to leave.
+    std::string lineForTheShell() const {
+        if (ownScreen) return {};
+        return expand(cursorAddress, std::max(window.rows, 1) - 1, 0) + clearLine;
+    }
+
+    void updateCrashReset() {
+        if (signals != nullptr) signals->setCrashReset(crashReset + lineForTheShell());
     }
 
     void resize() {
         window.takeFrom(outputFd);
+        updateCrashReset();
         if (painter != nullptr) painter->forget();
         paint();
     }
 
-    void takeSignals() {
-        if (signals == nullptr || !signalsWaiting) return;
-        signalsWaiting = false;
-        bool resized = false;
-        for (const SignalEvent event : signals->take()) {
+    // Gives the terminal back as at the end and stops the process; returns once it goes on.
+    void stopForJob() {
+        if (!away && !gone) {
+            painter->finish(lineForTheShell());
+            if (modesTaken) tcsetattr(inputFd, TCSANOW, &saved);
+            signals->setHolding(false);
+            away = true;
+            awaySince = SteadyClock::now();
+        }
+        signals->stopProcess();
+    }
+
+    // Takes the terminal again after the process went on (modes, full-screen set-up) and draws the
+    // whole screen, where the program's job is in the foreground; else it waits to be brought there.
+    void takeBack() {
+        if (ending || gone) return;
+        if (!inForeground(inputFd)) {
+            // Nothing is touched until the shell brings the job to the foreground; the shell has
+            // its own settings back meanwhile.
+            away = true;
+            signals->setHolding(false);
+            return;
+        }
+        const termios modes = programModes(saved);
+        modesTaken = tcsetattr(inputFd, TCSANOW, &modes) == 0;
+        signals->setHolding(true);
+        window.takeFrom(outputFd);
+        updateCrashReset();
+        away = false;
+        painter->start();
+        painter->forget();
+        paint();
+        if (awaySince) {
+            const auto awayFor =
+                std::chrono::ceil<std::chrono::milliseconds>(SteadyClock::now() - *awaySince);
+            awaySince.reset();
+            if (backListener) backListener(awayFor);
+        }
+    }
+
+    // Acts on `events`; returns whether the process was told to stop. With `resumed` set, a
+    // resumption is noted in it.
+    bool note(const std::vector<SignalEvent>& events, bool& resized, bool& resumed) {
+        bool stop = false;
+        for (const SignalEvent event : events) {
             switch (event) {
                 case SignalEvent::interrupt:
-                    ++pendingBreaks;
+                    ++pendingInterrupts;
                     break;
+                case SignalEvent::terminate:
                 case SignalEvent::hangUp:
-                    hungUp = true;
+                    ending = true;
                     break;
                 case SignalEvent::resize:
                     resized = true;
                     break;
+                case SignalEvent::stop:
+                    stop = true;
+                    break;
+                case SignalEvent::resume:
+                    resumed = true;
+                    break;
             }
         }
-        if (resized && !hungUp) resize();
+        return stop;
+    }
+
+    void takeSignals() {
+        if (signals == nullptr || !(signalsWaiting || signals->eventsWaiting())) return;
+        signalsWaiting = false;
+        bool resized = false;
+        bool resumed = false;
+        bool stop = note(signals->take(), resized, resumed);
+        while (stop && !ending) {
+            stopForJob();
+            // The process's own resumption is among what came meanwhile: the screen is drawn once.
+            resumed = true;
+            stop = note(signals->take(), resized, resumed);
+        }
+        if (ending) return;
+        if (resumed) {
+            takeBack();  // draws the whole screen in the window as it is now
+        } else if (resized && !away) {
+            resize();
+        }
     }
 
     // While paused no key is acted on: each is dropped with a bell, and none waits to act unseen.
     void dropKeysWhilePaused() {
-        if (!window.tooSmall() || hungUp) return;
+        if (!window.tooSmall() || ending) return;
         std::deque<Key>& keys = input->keys();
         for (std::size_t i = 0; i < keys.size(); ++i)
             ringBell();
@@ -131,6 +231,11 @@ PosixTerminal::Opened PosixTerminal::open() {
     if (term == nullptr || *term == '\0') return {nullptr, "kofferix: the terminal type is not set (TERM)"};
 
     auto impl = std::make_unique<Impl>();
+    // A job started in the background waits until it is brought to the foreground: the settings
+    // to give back are the shell's from then, not those of the line editor it may read with meanwhile.
+    if (!waitForForeground(impl->inputFd))
+        return {nullptr,
+                "kofferix: the terminal belongs to another job, and nothing can bring this one to it"};
     if (tcgetattr(impl->inputFd, &impl->saved) != 0)
         return {nullptr, "kofferix: cannot read the terminal's settings"};
     // The input mode is taken over first, so that keys typed from now on are neither echoed nor
@@ -144,7 +249,6 @@ PosixTerminal::Opened PosixTerminal::open() {
         impl->signals.reset();
         return {nullptr, "kofferix: cannot catch the terminal's signals"};
     }
-    sigaction(SIGTSTP, nullptr, &impl->oldStop);
 
     // The character set the keys are read and the glyphs written in.
     CharsetChoice choice = chooseTerminalCharset(impl->inputFd, impl->outputFd);
@@ -170,12 +274,21 @@ PosixTerminal::Opened PosixTerminal::open() {
 
     const ColorMode colorMode = codes.foreground.empty() ? ColorMode::none : colorModeFor(codes.colors);
     CursorColor cursorColor(entry->string("Cs"), entry->string("Cr"));
-    std::string crashReset = codes.resetAttributes + codes.showCursor + codes.disablePaste +
-                             codes.exitFullScreen + cursorColor.reset();
+    // A fatal signal sends what the end sends, whatever the frames had set.
+    std::string crashReset = codes.resetAttributes;
+    if (!codes.exitLineDrawing.empty() &&
+        codes.resetAttributes.find(codes.exitLineDrawing) == std::string::npos)
+        crashReset += codes.exitLineDrawing;
+    crashReset += codes.showCursor + cursorColor.reset();
     if (!codes.setCursorStyle.empty())
         crashReset +=
             codes.resetCursorStyle.empty() ? expand(codes.setCursorStyle, 0) : codes.resetCursorStyle;
-    impl->signals->setCrashReset(crashReset);
+    crashReset += codes.disablePaste + codes.exitFullScreen;
+    impl->crashReset = std::move(crashReset);
+    impl->ownScreen = !codes.exitFullScreen.empty();
+    impl->cursorAddress = codes.cursorAddress;
+    impl->clearLine = codes.clearToLineEnd;
+    impl->updateCrashReset();
     std::string bell = codes.bell;
     impl->painter = std::make_unique<TerminalPainter>(
         impl->outputFd, std::make_unique<FrameRenderer>(std::move(codes), std::move(glyphs), colorMode),
@@ -195,7 +308,7 @@ PosixTerminal::Opened PosixTerminal::open() {
 void PosixTerminal::present(const ScreenBuffer& screen, const CursorState& cursor) {
     Impl& t = *m_impl;
     t.painter->setModel(screen, cursor);
-    t.takeSignals();  // a resize waiting here repaints the new frame whole
+    t.takeSignals();  // a resize or a resumption waiting here draws the new frame whole
     t.paint();
 }
 
@@ -206,39 +319,47 @@ std::optional<Key> PosixTerminal::readInput(std::optional<std::chrono::milliseco
     bool inputReported = false;
     for (;;) {
         t.takeSignals();
-        if (t.hungUp) return Key::terminalLost();
-        t.dropKeysWhilePaused();
-        if (t.pendingBreaks > 0 && !t.window.tooSmall()) {  // a break waits until the screen can be seen
-            --t.pendingBreaks;
-            return Key::interrupt();
-        }
-        std::deque<Key>& keys = t.input->keys();
-        if (keys.empty() && (t.input->hasUndecodedBytes() || inputReported)) {
-            const bool readSomething = t.readAvailable(inputReported);
-            if (readSomething) {
-                t.emptyWakeups = 0;
-            } else if (inputReported && ++t.emptyWakeups >= kEmptyWakeupLimit) {
-                t.hungUp = true;  // the terminal says input is there, yet none ever comes: end of input
-                continue;
+        if (t.ending) return Key::terminalLost();
+        int timeout = -1;
+        // While the terminal is given back nothing is read or written, and no wait runs out: the
+        // time away does not count.
+        if (!t.away) {
+            t.dropKeysWhilePaused();
+            // An interrupt waits until the screen can be seen.
+            if (t.pendingInterrupts > 0 && !t.window.tooSmall()) {
+                --t.pendingInterrupts;
+                return Key::interrupt();
             }
-        }
-        if (!keys.empty()) {
-            Key key = std::move(keys.front());
-            keys.pop_front();
-            return key;
-        }
+            std::deque<Key>& keys = t.input->keys();
+            if (keys.empty() && (t.input->hasUndecodedBytes() || inputReported)) {
+                const bool readSomething = t.readAvailable(inputReported);
+                if (readSomething) {
+                    t.emptyWakeups = 0;
+                } else if (inputReported && ++t.emptyWakeups >= kEmptyWakeupLimit) {
+                    // The terminal says input is there, yet none ever comes: end of input.
+                    t.ending = true;
+                    t.gone = true;
+                    continue;
+                }
+            }
+            if (!keys.empty()) {
+                Key key = std::move(keys.front());
+                keys.pop_front();
+                return key;
+            }
 
-        t.painter->writeFrame();  // a bell rung since the last frame
-        const int timeout = pollTimeout(deadline);
-        if (deadline && timeout == 0 && SteadyClock::now() >= *deadline) return std::nullopt;
-        pollfd fds[2] = {{t.inputFd, POLLIN, 0}, {t.signals->wakeFd(), POLLIN, 0}};
+            t.painter->writeFrame();  // a bell rung since the last frame
+            timeout = pollTimeout(deadline);
+            if (deadline && timeout == 0 && SteadyClock::now() >= *deadline) return std::nullopt;
+        }
+        pollfd fds[2] = {{t.away ? -1 : t.inputFd, POLLIN, 0}, {t.signals->wakeFd(), POLLIN, 0}};
         inputReported = false;
         const int ready = poll(fds, 2, timeout);
         if (ready < 0) {
-            if (errno != EINTR && errno != EAGAIN) t.hungUp = true;
+            if (errno != EINTR && errno != EAGAIN) t.ending = t.gone = true;
             continue;
         }
-        if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) t.hungUp = true;
+        if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) t.ending = t.gone = true;
         if (fds[1].revents != 0) t.signalsWaiting = true;
         inputReported = (fds[0].revents & POLLIN) != 0;
     }
@@ -255,9 +376,13 @@ EndWatch PosixTerminal::endWatch() const {
 void PosixTerminal::discardInput() {
     Impl& t = *m_impl;
     t.takeSignals();
-    if (!t.hungUp) tcflush(t.inputFd, TCIFLUSH);
+    if (!t.gone && !t.away) tcflush(t.inputFd, TCIFLUSH);
     t.input->clear();
-    t.pendingBreaks = 0;
+    t.pendingInterrupts = 0;
+}
+
+void PosixTerminal::whenBack(std::function<void(std::chrono::milliseconds)> listener) {
+    m_impl->backListener = std::move(listener);
 }
 
 }  // namespace kofferix

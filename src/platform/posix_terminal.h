@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,13 +30,17 @@ public:
     static constexpr std::string_view kTooSmallNotice = kTooSmallWindowNotice;
 
     // Takes over the terminal on standard input and output; fails (with a one-line reason) when either
-    // is not a terminal or the terminal type is unknown. Installs handlers for SIGINT (an interrupt),
-    // SIGTERM and SIGHUP (a hang-up), SIGWINCH (a redraw) and every other signal that ends the process
-    // (restore, then die of it); SIGXFSZ is ignored.
+    // is not a terminal or the terminal type is unknown. A job started in the background first waits,
+    // stopped, until it is brought to the foreground. Installs handlers for SIGINT (an interrupt),
+    // SIGTERM and SIGHUP (the end), SIGWINCH (a redraw), SIGTSTP and SIGCONT (the terminal given back
+    // for a stop and taken again after it) and every other signal that ends the process (restore,
+    // then die of it); SIGXFSZ is ignored.
     static Opened open();
 
-    // Ends the session: leaves the alternate screen, shows the cursor, restores the terminal mode saved
-    // at the start and the signal handlers that were there before.
+    // Ends the session: gives the terminal back where it is still there and the program's (leaves the
+    // alternate screen, shows the cursor in its own shape and colour, resets the attributes), with a
+    // clear last line for the shell after an end the program was told;
+    // restores the terminal mode saved at the start and the signal handlers that were there before.
     ~PosixTerminal() override;
     PosixTerminal(const PosixTerminal&) = delete;
     PosixTerminal& operator=(const PosixTerminal&) = delete;
@@ -43,7 +48,11 @@ public:
     // Shows the model, sending only the cells that changed since the last frame, and the cursor.
     void present(const ScreenBuffer& screen, const CursorState& cursor) override;
     // The next key, interrupt or hang-up, blocking on the terminal and the signals for at most `wait`;
-    // a resize meanwhile redraws at once. After a hang-up every call returns a hang-up.
+    // a resize meanwhile redraws at once. After a hang-up or a termination request every call returns
+    // a hang-up. A stop request gives the terminal back and stops the process; when it goes on in the
+    // foreground the terminal is taken again and the whole screen drawn afresh. While the terminal is
+    // given back (stopped, or resumed in the background) nothing is read or drawn and `wait` does not
+    // run out: the call returns once the terminal is the program's again.
     std::optional<Key> readInput(std::optional<std::chrono::milliseconds> wait) override;
     // Sounds the terminal's bell.
     void beep() override;
@@ -53,6 +62,10 @@ public:
     // What a wait elsewhere (a slow printer) watches to end with the session: its hang-up and
     // termination signals and the terminal's loss. Valid while the terminal is open.
     EndWatch endWatch() const;
+
+    // Calls `listener` with the time the terminal was given back for, each time the session takes it
+    // again after a stop: a pause need not count that time.
+    void whenBack(std::function<void(std::chrono::milliseconds away)> listener);
 
 private:
     struct Impl;

@@ -30,7 +30,8 @@ ClockReading SystemClock::now() {
 
 std::chrono::milliseconds SystemClock::steady() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+               std::chrono::steady_clock::now().time_since_epoch()) -
+           m_leftOut;
 }
 
 }  // namespace kofferix

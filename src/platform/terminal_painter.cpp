@@ -69,10 +69,13 @@ void TerminalPainter::forget() {
     m_noticeShown = false;
 }
 
-void TerminalPainter::finish() {
+void TerminalPainter::finish(std::string_view after) {
     if (m_cursorColorSent) m_frame += m_cursorColor.reset();
+    m_cursorColorSent.reset();
     m_renderer->finish(m_frame);
+    m_frame += after;
     writeFrame();
+    m_noticeShown = false;
 }
 
 }  // namespace kofferix

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/screen_buffer.h"
 #include "platform/window_size.h"
@@ -41,8 +42,9 @@ public:
     // Writes what has been built so far (a bell) to the terminal.
     void writeFrame();
 
-    // Gives the terminal its own cursor colour, attributes and screen back.
-    void finish();
+    // Gives the terminal its own cursor colour, attributes and screen back, `after` following in the
+    // same write. A `start` takes the terminal again, and its first frame draws the screen whole.
+    void finish(std::string_view after = {});
 
 private:
     void showCursorColor(bool visible);

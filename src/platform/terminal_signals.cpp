@@ -15,43 +15,72 @@ namespace {
 constexpr std::size_t kResetCapacity = 512;
 constexpr std::size_t kAltStackSize = std::size_t{64} * 1024;
 
-// The signals, besides the four the session turns into events and SIGXFSZ, whose default action
+// The signals, besides those the session turns into events and SIGXFSZ, whose default action
 // ends the process; the real-time signals come on top of these.
 constexpr std::array kFatalSignals = {SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGQUIT,
                                       SIGTRAP,   SIGSYS,  SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
                                       SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,  SIGSTKFLT};
 
-// What the handlers may touch: plain data, written before the handlers are installed. This is the
-// platform layer's one piece of process-wide state, as a signal handler has no other way to reach it.
+// What the handlers may touch: plain data, written before the handlers act. This is the platform
+// layer's one piece of process-wide state, as a signal handler has no other way to reach it. The
+// stack the handlers run on after a stack overflow lives here too, for as long as a handler may
+// run; its pages are only touched (and only then take memory) when a handler runs on it. Every
+// member starts as zero, so that the whole lies in the program's zeroed data and adds nothing to it.
 struct SignalTarget {
-    volatile sig_atomic_t active = 0;
-    int pipeWrite = -1;
-    int inputFd = -1;
-    int outputFd = -1;
+    volatile sig_atomic_t active = 0;   // an instance's handlers act; else each acts as the default
+    volatile sig_atomic_t holding = 0;  // the terminal is the session's to give back
+    int pipeWrite = 0;                  // the descriptors are used only while active
+    int inputFd = 0;
+    int outputFd = 0;
     termios saved{};
     char reset[kResetCapacity]{};
     volatile sig_atomic_t resetLength = 0;
+    alignas(16) char altStack[kAltStackSize]{};
 };
 SignalTarget g_target;
+
+// What the signal's default action does, done now: the handler gives way to it for good.
+void actAsDefault(int signal) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    // With the default action back, the signal acts at once, or as soon as the handler that
+    // blocks it returns.
+    ::raise(signal);  // the C library's, not the program's error raise
+}
 
 char eventByte(int signal) {
     switch (signal) {
         case SIGINT:
             return 'I';
+        case SIGTERM:
+            return 'T';
+        case SIGHUP:
+            return 'H';
         case SIGWINCH:
             return 'W';
+        case SIGTSTP:
+            return 'Z';
         default:
-            return 'H';  // SIGHUP and SIGTERM both end the session
+            return 'C';  // SIGCONT
     }
 }
 
 void onEventSignal(int signal) {
-    const int savedErrno = errno;
-    if (g_target.active && g_target.pipeWrite >= 0) {
-        const char byte = eventByte(signal);
-        [[maybe_unused]] const ssize_t written = write(g_target.pipeWrite, &byte, 1);
+    if (!g_target.active) {
+        actAsDefault(signal);
+        return;
     }
+    const int savedErrno = errno;
+    const char byte = eventByte(signal);
+    [[maybe_unused]] const ssize_t written = write(g_target.pipeWrite, &byte, 1);
     errno = savedErrno;
+}
+
+// While a session is active the signal is ignored, so that a write past the limit fails with EFBIG.
+void onFileSizeSignal(int signal) {
+    if (!g_target.active) actAsDefault(signal);
 }
 
 // The SIGPIPE that the kernel raises for a write to a pipe without a reader comes as if the process
@@ -61,29 +90,19 @@ bool isOwnBrokenPipe(int signal, const siginfo_t* info) {
 }
 
 void onFatalSignal(int signal, siginfo_t* info, void*) {
-    if (isOwnBrokenPipe(signal, info)) return;  // the write fails with EPIPE instead
-    // Only async-signal-safe calls: put the terminal back, then die of the same signal.
     if (g_target.active) {
-        tcsetattr(g_target.inputFd, TCSANOW, &g_target.saved);
-        const auto length = static_cast<std::size_t>(g_target.resetLength);
-        if (length > 0) {
-            [[maybe_unused]] const ssize_t written = write(g_target.outputFd, g_target.reset, length);
+        if (isOwnBrokenPipe(signal, info)) return;  // the write fails with EPIPE instead
+        // Only async-signal-safe calls: put the terminal back, then die of the same signal.
+        if (g_target.holding) {
+            tcsetattr(g_target.inputFd, TCSANOW, &g_target.saved);
+            const auto length = static_cast<std::size_t>(g_target.resetLength);
+            if (length > 0) {
+                [[maybe_unused]] const ssize_t written = write(g_target.outputFd, g_target.reset, length);
+            }
         }
     }
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(signal, &fallback, nullptr);
-    // SA_NODEFER lets this raise act at once, with the default action just put back.
-    ::raise(signal);  // the C library's, not the program's error raise
-}
-
-// Every signal handed to onFatalSignal.
-std::vector<int> fatalSignals() {
-    std::vector<int> signals(kFatalSignals.begin(), kFatalSignals.end());
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
-        signals.push_back(signal);
-    return signals;
+    // SA_NODEFER lets the raise act at once, with the default action just put back.
+    actAsDefault(signal);
 }
 
 }  // namespace
@@ -99,49 +118,61 @@ TerminalSignals::TerminalSignals(int inputFd, int outputFd, const termios& saved
     g_target.outputFd = outputFd;
     g_target.saved = saved;
     g_target.resetLength = 0;
+    g_target.holding = 1;
     g_target.active = 1;
 
-    // A crash from a stack overflow needs a stack of its own to run the handler on. It is left
-    // uninitialised: its pages are only touched (and only then take memory) when a handler runs.
-    m_altStack = std::make_unique_for_overwrite<char[]>(kAltStackSize);
+    // A crash from a stack overflow needs a stack of its own to run the handler on.
     stack_t stack{};
-    stack.ss_sp = m_altStack.get();
+    stack.ss_sp = g_target.altStack;
     stack.ss_size = kAltStackSize;
     sigaltstack(&stack, &m_oldAltStack);
+
+    // Installs `action` for `signal`, keeping what it replaces to be put back.
+    const auto replace = [this](int signal, const struct sigaction& action) {
+        struct sigaction old {};
+        if (sigaction(signal, &action, &old) == 0) m_replaced.emplace_back(signal, old);
+    };
 
     struct sigaction event {};
     event.sa_handler = onEventSignal;
     sigemptyset(&event.sa_mask);
     event.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < kEventSignals.size(); ++i)
-        sigaction(kEventSignals[i], &event, &m_oldEvent[i]);
+    for (const int signal : kEventSignals) {
+        if (signal == SIGTSTP) {
+            // A process started with SIGTSTP ignored runs where nobody could resume it.
+            struct sigaction current {};
+            sigaction(SIGTSTP, nullptr, &current);
+            if (current.sa_handler == SIG_IGN) continue;
+            m_stopCaught = true;
+        }
+        replace(signal, event);
+    }
 
     struct sigaction fatal {};
     fatal.sa_sigaction = onFatalSignal;
     sigemptyset(&fatal.sa_mask);
     fatal.sa_flags = static_cast<int>(SA_SIGINFO | SA_NODEFER | SA_ONSTACK | SA_RESTART);
-    for (const int signal : fatalSignals()) {
-        struct sigaction old {};
-        if (sigaction(signal, &fatal, &old) == 0) m_oldFatal.emplace_back(signal, old);
-    }
+    for (const int signal : kFatalSignals)
+        replace(signal, fatal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        replace(signal, fatal);
 
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGXFSZ, &ignore, &m_oldFileSize);
+    struct sigaction fileSize {};
+    fileSize.sa_handler = onFileSizeSignal;
+    sigemptyset(&fileSize.sa_mask);
+    fileSize.sa_flags = SA_RESTART;
+    replace(SIGXFSZ, fileSize);
     m_active = true;
 }
 
 TerminalSignals::~TerminalSignals() {
     if (!m_active) return;
-    for (std::size_t i = 0; i < kEventSignals.size(); ++i)
-        sigaction(kEventSignals[i], &m_oldEvent[i], nullptr);
-    for (const auto& [signal, old] : m_oldFatal)
-        sigaction(signal, &old, nullptr);
-    sigaction(SIGXFSZ, &m_oldFileSize, nullptr);
-    sigaltstack(&m_oldAltStack, nullptr);
+    // From here on every handler left in place acts as its signal's default.
     g_target.active = 0;
-    g_target.pipeWrite = -1;
+    g_target.holding = 0;
+    for (const auto& [signal, old] : m_replaced)
+        sigaction(signal, &old, nullptr);
+    sigaltstack(&m_oldAltStack, nullptr);
     // The pipe closes with its members, once no handler writes to it.
 }
 
@@ -163,6 +194,16 @@ void TerminalSignals::collect() {
                     break;
                 case 'W':
                     m_waiting.push_back(SignalEvent::resize);
+                    break;
+                case 'Z':
+                    m_waiting.push_back(SignalEvent::stop);
+                    break;
+                case 'C':
+                    m_waiting.push_back(SignalEvent::resume);
+                    break;
+                case 'T':
+                    m_waiting.push_back(SignalEvent::terminate);
+                    m_endSeen = true;
                     break;
                 default:
                     m_waiting.push_back(SignalEvent::hangUp);
@@ -188,6 +229,21 @@ void TerminalSignals::setCrashReset(std::string_view bytes) {
     const std::size_t length = std::min(bytes.size(), kResetCapacity);
     std::memcpy(g_target.reset, bytes.data(), length);
     g_target.resetLength = static_cast<sig_atomic_t>(length);
+}
+
+void TerminalSignals::setHolding(bool holding) {
+    if (m_active) g_target.holding = holding ? 1 : 0;
+}
+
+void TerminalSignals::stopProcess() {
+    if (!m_active || !m_stopCaught) return;
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction caught {};
+    sigaction(SIGTSTP, &stop, &caught);
+    ::raise(SIGTSTP);
+    sigaction(SIGTSTP, &caught, nullptr);
 }
 
 }  // namespace kofferix

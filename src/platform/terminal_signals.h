@@ -5,7 +5,6 @@
 #include <termios.h>
 
 #include <array>
-#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -14,16 +13,19 @@
 
 namespace kofferix {
 
-// A signal the terminal turns into input or a redraw.
-enum class SignalEvent { interrupt, hangUp, resize };
+// A signal the terminal session acts on in its input loop: an interrupt, a termination request
+// (SIGTERM), a hang-up (SIGHUP), a window-size change, a stop request (SIGTSTP) and the going on
+// after a stop (SIGCONT).
+enum class SignalEvent { interrupt, terminate, hangUp, resize, stop, resume };
 
-// The signal handlers of an open terminal session. An interrupt, a hang-up, a termination request and
-// a window-size change are written to a self-pipe, to be read in the input loop. Every other signal
-// whose default action ends the process (a crash, an abort, SIGUSR1, SIGALRM, a SIGPIPE sent by
-// another process and the like) restores the saved terminal mode and writes the reset sequence at
-// once, then ends the process by the same signal as it would have. The SIGPIPE a write to a pipe
-// without a reader raises is let pass, so that the write fails with EPIPE; SIGXFSZ is ignored, so
-// that a write past the file-size limit fails with EFBIG. Only one instance may be active at a time.
+// The signal handlers of an open terminal session. The signals of the events are written to a
+// self-pipe, to be read in the input loop. Every other signal whose default action ends the process
+// (a crash, an abort, SIGUSR1, SIGALRM, a SIGPIPE sent by another process and the like) restores the
+// saved terminal mode and writes the reset sequence at once, while the session holds the terminal,
+// then ends the process by the same signal as it would have. The SIGPIPE a write to a pipe without
+// a reader raises is let pass, so that the write fails with EPIPE; SIGXFSZ is ignored, so that a
+// write past the file-size limit fails with EFBIG. A SIGTSTP that the process was started ignoring
+// (no job control) stays ignored. Only one instance may be active at a time.
 class TerminalSignals {
 public:
     // Installs the handlers; a fatal signal restores `saved` on `inputFd` and writes the reset to
@@ -40,6 +42,9 @@ public:
     // A descriptor that becomes readable when a signal is waiting to be taken.
     int wakeFd() const;
 
+    // Whether signals read from the pipe wait to be taken (the wake-up descriptor no longer says so).
+    bool eventsWaiting() const { return !m_waiting.empty(); }
+
     // The signals caught since the last call, in order.
     std::vector<SignalEvent> take();
 
@@ -52,20 +57,27 @@ public:
     // screen, show the cursor and the like); at most a few hundred bytes are kept.
     void setCrashReset(std::string_view bytes);
 
+    // Whether the terminal is the session's: only then does a fatal signal write the reset and
+    // restore the saved mode (not while the terminal is given back for a stop, nor once it is gone).
+    void setHolding(bool holding);
+
+    // Stops the process as SIGTSTP's default action would, the handler put aside meanwhile; returns
+    // once the process goes on (at once where the system drops the stop: a job nobody could resume).
+    void stopProcess();
+
 private:
     void collect();
 
-    static constexpr std::array<int, 4> kEventSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+    static constexpr std::array<int, 6> kEventSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT, SIGTSTP};
 
     bool m_active = false;
     bool m_endSeen = false;
     std::vector<SignalEvent> m_waiting;  // read from the pipe, not yet taken
     UniqueFd m_pipeRead;
     UniqueFd m_pipeWrite;  // the handlers write to it
-    std::array<struct sigaction, kEventSignals.size()> m_oldEvent{};
-    std::vector<std::pair<int, struct sigaction>> m_oldFatal;
-    struct sigaction m_oldFileSize {};
-    std::unique_ptr<char[]> m_altStack;
+    // The actions the handlers replaced, to be put back.
+    std::vector<std::pair<int, struct sigaction>> m_replaced;
+    bool m_stopCaught = false;
     stack_t m_oldAltStack{};
 };
 

@@ -842,6 +842,11 @@ void FrameRenderer::finish(std::string& out) {
         out += mover.out;
     }
     out += m_codes.disablePaste + m_codes.exitFullScreen;
+    // Nothing is known of the terminal any more: a new start draws everything afresh.
+    m_state = State{};
+    m_shownValid = false;
+    m_visibility = -1;
+    m_shapeSent = CursorShape::hidden;
 }
 
 }  // namespace kofferix

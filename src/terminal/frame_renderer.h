@@ -41,7 +41,8 @@ public:
     void forget() { m_shownValid = false; }
 
     // Appends to `out` what gives the terminal back: attributes reset, the cursor shown in the
-    // terminal's own style, the full-screen mode left.
+    // terminal's own style, the full-screen mode left. After it the renderer knows nothing of what
+    // the terminal shows, as before its start.
     void finish(std::string& out);
 
     // How one cell looks on the terminal: glyph, colours (-1 for the terminal's own) and attributes.

@@ -295,7 +295,7 @@ TEST(PrinterPorts, EndOfTheProgramCutsEveryWaitShort) {
             // The signal stays waiting for the terminal session to take.
             if (!c.terminalLost) {
                 const std::vector<SignalEvent> events = signals.take();
-                EXPECT_EQ(events, std::vector<SignalEvent>{SignalEvent::hangUp});
+                EXPECT_EQ(events, std::vector<SignalEvent>{SignalEvent::terminate});
             }
         }
         ::close(terminal);
