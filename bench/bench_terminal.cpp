@@ -733,8 +733,8 @@ std::optional<KeyCalls> systemCallsForKey(PtySession& session, const std::string
     return calls;
 }
 
-// The system calls of a menu key (C, a whole new screen) and of an echoed key in the change-file
-// entry, on each terminal type. Skipped without strace.
+// The system calls of a menu key (C, a whole new screen), of an echoed key in the change-file entry
+// and of the exit by E, on each terminal type. Skipped without strace.
 void programSystemCalls(benchmark::State& state) {
     const char* term = kTerminalTypes[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(term);
@@ -762,6 +762,17 @@ void programSystemCalls(benchmark::State& state) {
         figures.add("echo_calls", echo->calls);
         figures.add("echo_writes", echo->writes);
         figures.add("echo_signal_calls", echo->signalCalls);
+        // Back at the menu, E: the key read, the cleared screen and the terminal given back.
+        const auto exit = pressKey(*run->session, "\r", kMenuMarker)
+                              ? systemCallsForKey(*run->session, strace, "e", {})
+                              : std::nullopt;
+        if (!exit) {
+            state.SkipWithError("strace could not follow the program's exit");
+            break;
+        }
+        figures.add("exit_calls", exit->calls);
+        figures.add("exit_writes", exit->writes);
+        figures.add("exit_signal_calls", exit->signalCalls);
     }
     figures.report(state);
 }

@@ -123,8 +123,15 @@ void Console::writeChar(std::uint8_t code) {
 }
 
 void Console::present() {
-    CursorState cursor{m_row, std::min(m_column, ScreenBuffer::kColumns), m_cursorShape, m_attr};
-    m_terminal.present(m_screen, cursor);
+    m_terminal.present(m_screen, cursorState());
+}
+
+void Console::presentLast() {
+    m_terminal.presentLast(m_screen, cursorState());
+}
+
+CursorState Console::cursorState() const {
+    return {m_row, std::min(m_column, ScreenBuffer::kColumns), m_cursorShape, m_attr};
 }
 
 // ---- keyboard ----------------------------------------------------------------------------------

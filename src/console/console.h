@@ -72,6 +72,8 @@ public:
     const ScreenBuffer& screen() const { return m_screen; }
     // Paints the model on the terminal.
     void present();
+    // Paints the model the program ends on: it may go out with the terminal's reset.
+    void presentLast();
     // The screen as a channel.
     ScreenChannel& screenChannel() { return m_screenChannel; }
 
@@ -159,6 +161,7 @@ private:
     // Whether taking input takes only the first key that comes or all that have arrived by then.
     enum class Drain { firstOnly, all };
     void takeInput(std::optional<std::chrono::milliseconds> wait, Drain drain);
+    CursorState cursorState() const;
 
     Terminal& m_terminal;
     Clock& m_clock;

@@ -16,6 +16,11 @@ public:
     virtual ~Terminal() = default;
     // Shows the screen and the cursor as they stand in the model.
     virtual void present(const ScreenBuffer& screen, const CursorState& cursor) = 0;
+    // Shows the screen the program ends on: it may go out with the terminal's reset, in the same
+    // write, unless something is shown or read before.
+    virtual void presentLast(const ScreenBuffer& screen, const CursorState& cursor) {
+        present(screen, cursor);
+    }
     // The next input, waiting at most `wait` (for ever when empty) without using CPU; empty on timeout.
     virtual std::optional<Key> readInput(std::optional<std::chrono::milliseconds> wait) = 0;
     // Sounds the bell once.

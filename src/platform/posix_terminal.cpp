@@ -78,13 +78,18 @@ struct PosixTerminal::Impl {
     bool away = false;    // the terminal is given back for a stop, or waits to be the program's again
     std::optional<SteadyClock::time_point> awaySince;
     std::function<void(std::chrono::milliseconds)> backListener;
+    bool lastPending = false;  // the program's last screen waits to go out with the reset
     int emptyWakeups = 0;
 
     ~Impl() {
         // Nothing is given back while the shell has the terminal, nor to a terminal that is gone.
         const bool there = !away && !gone && !hungUp(outputFd);
-        // An end the program was told leaves the shell a clear line.
-        if (there && painter != nullptr) painter->finish(ending ? lineForTheShell() : std::string());
+        if (there && painter != nullptr) {
+            // The program's own last screen goes out with the reset; any other end leaves the
+            // shell a clear line.
+            if (lastPending) painter->compose(window);
+            painter->finish(lastPending ? std::string() : lineForTheShell());
+        }
         if (there && modesTaken) tcsetattr(inputFd, TCSANOW, &saved);
     }
 
@@ -95,6 +100,7 @@ struct PosixTerminal::Impl {
     }
 
     void paint() {
+        lastPending = false;
         if (drawing()) painter->paint(window);
     }
 
@@ -312,6 +318,12 @@ void PosixTerminal::present(const ScreenBuffer& screen, const CursorState& curso
     t.paint();
 }
 
+void PosixTerminal::presentLast(const ScreenBuffer& screen, const CursorState& cursor) {
+    Impl& t = *m_impl;
+    t.painter->setModel(screen, cursor);
+    t.lastPending = true;
+}
+
 std::optional<Key> PosixTerminal::readInput(std::optional<std::chrono::milliseconds> wait) {
     Impl& t = *m_impl;
     std::optional<SteadyClock::time_point> deadline;
@@ -348,7 +360,8 @@ std::optional<Key> PosixTerminal::readInput(std::optional<std::chrono::milliseco
                 return key;
             }
 
-            t.painter->writeFrame();  // a bell rung since the last frame
+            if (t.lastPending) t.paint();  // the program reads on after its last screen after all
+            t.painter->writeFrame();       // a bell rung since the last frame
             timeout = pollTimeout(deadline);
             if (deadline && timeout == 0 && SteadyClock::now() >= *deadline) return std::nullopt;
         }

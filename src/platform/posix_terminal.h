@@ -38,8 +38,8 @@ public:
     static Opened open();
 
     // Ends the session: gives the terminal back where it is still there and the program's (leaves the
-    // alternate screen, shows the cursor in its own shape and colour, resets the attributes), with a
-    // clear last line for the shell after an end the program was told;
+    // alternate screen, shows the cursor in its own shape and colour, resets the attributes), with
+    // the screen the program ended on where it said so and a clear last line for the shell otherwise;
     // restores the terminal mode saved at the start and the signal handlers that were there before.
     ~PosixTerminal() override;
     PosixTerminal(const PosixTerminal&) = delete;
@@ -47,6 +47,9 @@ public:
 
     // Shows the model, sending only the cells that changed since the last frame, and the cursor.
     void present(const ScreenBuffer& screen, const CursorState& cursor) override;
+    // Takes the model the program ends on: it goes out with the reset, in the same write, unless the
+    // program shows something else or reads a key before.
+    void presentLast(const ScreenBuffer& screen, const CursorState& cursor) override;
     // The next key, interrupt or hang-up, blocking on the terminal and the signals for at most `wait`;
     // a resize meanwhile redraws at once. After a hang-up or a termination request every call returns
     // a hang-up. A stop request gives the terminal back and stops the process; when it goes on in the

@@ -46,6 +46,11 @@ void TerminalPainter::showCursorColor(bool visible) {
 }
 
 void TerminalPainter::paint(const WindowSize& window) {
+    compose(window);
+    writeFrame();
+}
+
+void TerminalPainter::compose(const WindowSize& window) {
     if (window.tooSmall()) {
         if (!m_noticeShown) {
             m_renderer->renderNotice(
@@ -53,7 +58,6 @@ void TerminalPainter::paint(const WindowSize& window) {
                 m_frame);
             m_noticeShown = true;
         }
-        writeFrame();
         return;
     }
     m_noticeShown = false;
@@ -61,7 +65,6 @@ void TerminalPainter::paint(const WindowSize& window) {
         m_renderer->render(m_model, m_cursor, std::min(ScreenBuffer::kRows, window.rows), window.rows,
                            m_frame);
     showCursorColor(m_cursor.shape != CursorShape::hidden && m_cursor.row <= window.rows);
-    writeFrame();
 }
 
 void TerminalPainter::forget() {

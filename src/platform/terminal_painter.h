@@ -32,6 +32,8 @@ public:
     // Shows the model in a window of `window`'s size, or the notice while it is too small; sends
     // only what changed.
     void paint(const WindowSize& window);
+    // Builds what `paint` sends, to go out with the next write.
+    void compose(const WindowSize& window);
 
     // Forgets what the terminal shows, so that the next frame draws it afresh.
     void forget();

@@ -105,6 +105,17 @@ void onFatalSignal(int signal, siginfo_t* info, void*) {
     actAsDefault(signal);
 }
 
+// Whether `signal`'s default action ends the process: a handler that then acts as the default
+// changes nothing for it, and can stay in place.
+bool endsByDefault(int signal) {
+    return signal != SIGWINCH && signal != SIGCONT && signal != SIGTSTP;
+}
+
+bool isOwnHandler(const struct sigaction& action) {
+    return action.sa_handler == onEventSignal || action.sa_handler == onFileSizeSignal ||
+           action.sa_sigaction == onFatalSignal;
+}
+
 }  // namespace
 
 TerminalSignals::TerminalSignals(int inputFd, int outputFd, const termios& saved) {
@@ -127,10 +138,12 @@ TerminalSignals::TerminalSignals(int inputFd, int outputFd, const termios& saved
     stack.ss_size = kAltStackSize;
     sigaltstack(&stack, &m_oldAltStack);
 
-    // Installs `action` for `signal`, keeping what it replaces to be put back.
+    // Installs `action` for `signal`, keeping what it replaces where that must be put back.
     const auto replace = [this](int signal, const struct sigaction& action) {
         struct sigaction old {};
-        if (sigaction(signal, &action, &old) == 0) m_replaced.emplace_back(signal, old);
+        if (sigaction(signal, &action, &old) != 0) return;
+        const bool leftAlone = isOwnHandler(old) || (old.sa_handler == SIG_DFL && endsByDefault(signal));
+        if (!leftAlone) m_replaced.emplace_back(signal, old);
     };
 
     struct sigaction event {};
@@ -172,7 +185,9 @@ TerminalSignals::~TerminalSignals() {
     g_target.holding = 0;
     for (const auto& [signal, old] : m_replaced)
         sigaction(signal, &old, nullptr);
-    sigaltstack(&m_oldAltStack, nullptr);
+    // The handlers left in place may still need their stack; another one is given back.
+    if ((m_oldAltStack.ss_flags & SS_DISABLE) == 0 && m_oldAltStack.ss_sp != g_target.altStack)
+        sigaltstack(&m_oldAltStack, nullptr);
     // The pipe closes with its members, once no handler writes to it.
 }
 

@@ -26,12 +26,16 @@ enum class SignalEvent { interrupt, terminate, hangUp, resize, stop, resume };
 // a reader raises is let pass, so that the write fails with EPIPE; SIGXFSZ is ignored, so that a
 // write past the file-size limit fails with EFBIG. A SIGTSTP that the process was started ignoring
 // (no job control) stays ignored. Only one instance may be active at a time.
+//
+// Once the instance is gone, a handler left in place does what the signal's default action does: a
+// handler whose signal had its default action before is left there, as it changes nothing, and only
+// the others are put back. A session that ends with the process costs no system call per signal.
 class TerminalSignals {
 public:
     // Installs the handlers; a fatal signal restores `saved` on `inputFd` and writes the reset to
     // `outputFd`.
     TerminalSignals(int inputFd, int outputFd, const termios& saved);
-    // Puts back the handlers that were there before.
+    // Puts back the handlers that did something else before.
     ~TerminalSignals();
     TerminalSignals(const TerminalSignals&) = delete;
     TerminalSignals& operator=(const TerminalSignals&) = delete;
@@ -75,7 +79,7 @@ private:
     std::vector<SignalEvent> m_waiting;  // read from the pipe, not yet taken
     UniqueFd m_pipeRead;
     UniqueFd m_pipeWrite;  // the handlers write to it
-    // The actions the handlers replaced, to be put back.
+    // The actions the handlers replaced, for those to put back.
     std::vector<std::pair<int, struct sigaction>> m_replaced;
     bool m_stopCaught = false;
     stack_t m_oldAltStack{};

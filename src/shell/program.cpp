@@ -57,8 +57,9 @@ int runProgram(App& app) {
                     const MenuChoice choice = mainMenu(app);
                     if (choice == MenuChoice::exit) {
                         app.trap.step([&] { app.console.clearScreen(); });
-                        // Painted now, so that a terminal without an alternate screen is left blank.
-                        app.console.present();
+                        // Painted, so that a terminal without an alternate screen is left blank, with
+                        // the terminal's reset where nothing comes between.
+                        app.console.presentLast();
                         app.trap.step([&] { app.console.closeAllFiles(); });
                         return 0;
                     }

@@ -354,6 +354,46 @@ TEST(PosixTerminal, EverySignalThatEndsTheProcessGivesTheTerminalBackFirst) {
     }
 }
 
+TEST(PosixTerminal, AfterTheSessionEverySignalDoesWhatItDidBefore) {
+    // Two sessions one after the other in one process; before them SIGUSR2 was ignored.
+    auto session = PtySession::run(
+        [] {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            std::signal(SIGUSR2, SIG_IGN);
+            for (int run = 0; run < 2; ++run) {
+                auto opened = PosixTerminal::open();
+                if (!opened.terminal) return 3;
+                ScreenBuffer screen;
+                put(screen, 1, 1, "ready");
+                opened.terminal->present(screen, {});
+                opened.terminal.reset();
+            }
+            const auto disposition = [](int signal) {
+                struct sigaction action {};
+                sigaction(signal, nullptr, &action);
+                return action.sa_handler;
+            };
+            if (disposition(SIGUSR2) != SIG_IGN) return 4;
+            for (const int signal : {SIGWINCH, SIGCONT, SIGTSTP})
+                if (disposition(signal) != SIG_DFL) return 5;
+            std::raise(SIGUSR2);  // still ignored
+            std::printf("@after@\r\n");
+            std::fflush(stdout);
+            std::raise(SIGTERM);  // ends the process as it would have before
+            return 6;
+        },
+        {});
+    ASSERT_NE(session, nullptr);
+    const auto status = session->waitForExit(kPatience);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << "status " << *status;
+    const std::string& out = session->output();
+    const auto after = out.find("@after@");
+    ASSERT_NE(after, std::string::npos) << out;
+    EXPECT_EQ(out.find("\033[", after), std::string::npos) << "a reset was written after the session";
+}
+
 TEST(PosixTerminal, BrokenPipeAndFileSizeLimitFailTheWriteInstead) {
     auto session = runOnTerminal([](PosixTerminal&) {
         int ends[2];
