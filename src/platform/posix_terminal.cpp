@@ -383,7 +383,10 @@ void PosixTerminal::beep() {
 }
 
 EndWatch PosixTerminal::endWatch() const {
-    return {m_impl->signals.get(), m_impl->inputFd};
+    EndWatch watch{m_impl->signals.get(), m_impl->inputFd};
+    Impl* session = m_impl.get();
+    watch.signalsCame = [session] { session->takeSignals(); };
+    return watch;
 }
 
 void PosixTerminal::discardInput() {

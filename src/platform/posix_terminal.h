@@ -63,7 +63,8 @@ public:
     void discardInput() override;
 
     // What a wait elsewhere (a slow printer) watches to end with the session: its hang-up and
-    // termination signals and the terminal's loss. Valid while the terminal is open.
+    // termination signals and the terminal's loss; the session acts on its other signals meanwhile (a
+    // stop, a resize). Valid while the terminal is open.
     EndWatch endWatch() const;
 
     // Calls `listener` with the time the terminal was given back for, each time the session takes it

@@ -22,6 +22,7 @@ WaitOutcome waitForTarget(int fd, short events, const EndWatch& watch, std::chro
     const auto deadline = SteadyClock::now() + limit;
     for (;;) {
         if (endRequested(watch)) return WaitOutcome::ended;
+        if (watch.signalsCame && watch.signals->eventsWaiting()) watch.signalsCame();
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
         if (left <= 0) return WaitOutcome::timedOut;
         pollfd fds[3] = {{fd, events, 0},

@@ -17,6 +17,9 @@ struct EndWatch {
     // Called when keys come while a wait watches the terminal: takes them and says whether Esc was
     // among them, which stops the wait. Empty: the keys wait for the program as ever.
     std::function<bool()> escapeTyped{};
+    // Called when signals came that do not end the wait, for the session to act on them at once (a
+    // stop gives the terminal back, a resize draws the screen again). Empty: they wait for it.
+    std::function<void()> signalsCame{};
 };
 
 // How a wait ended.
