@@ -122,7 +122,10 @@ int main(int argc, char** argv) {
         printers.setWaitNotice({});
         printers.watchForEnd({});
     }
-    opened.terminal.reset();  // the terminal is given back before anything is printed
-    if (!diagnostic.empty()) std::fprintf(stderr, "%s\n", diagnostic.c_str());
+    // The terminal is given back before anything is printed, and nothing is printed on a terminal
+    // that is gone.
+    const bool silent = opened.terminal->standardErrorLost();
+    opened.terminal.reset();
+    if (!diagnostic.empty() && !silent) std::fprintf(stderr, "%s\n", diagnostic.c_str());
     return status;
 }

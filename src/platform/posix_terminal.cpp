@@ -6,6 +6,7 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -395,6 +396,15 @@ void PosixTerminal::discardInput() {
     if (!t.gone && !t.away) tcflush(t.inputFd, TCIFLUSH);
     t.input->clear();
     t.pendingInterrupts = 0;
+}
+
+bool PosixTerminal::standardErrorLost() const {
+    const Impl& t = *m_impl;
+    if (!t.gone && !hungUp(t.outputFd)) return false;
+    struct stat error {};
+    struct stat terminal {};
+    return fstat(STDERR_FILENO, &error) == 0 && fstat(t.outputFd, &terminal) == 0 && S_ISCHR(error.st_mode) &&
+           S_ISCHR(terminal.st_mode) && error.st_rdev == terminal.st_rdev;
 }
 
 void PosixTerminal::whenBack(std::function<void(std::chrono::milliseconds)> listener) {

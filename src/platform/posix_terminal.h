@@ -67,6 +67,10 @@ public:
     // stop, a resize). Valid while the terminal is open.
     EndWatch endWatch() const;
 
+    // Whether standard error is this terminal and the terminal is gone: a message there would reach
+    // nobody, and is not tried.
+    bool standardErrorLost() const;
+
     // Calls `listener` with the time the terminal was given back for, each time the session takes it
     // again after a stop: a pause need not count that time.
     void whenBack(std::function<void(std::chrono::milliseconds away)> listener);
