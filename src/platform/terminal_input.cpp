@@ -37,10 +37,13 @@ void TerminalInput::clear() {
 void TerminalInput::deliver(std::vector<Decoded> results, const Delivered& delivered) {
     bool refused = false;
     for (Decoded& result : results) {
-        if (Key* key = std::get_if<Key>(&result))
+        if (Key* key = std::get_if<Key>(&result)) {
             m_keys.push_back(std::move(*key));
-        else
+        } else if (const ColorReport* report = std::get_if<ColorReport>(&result)) {
+            if (m_reported) m_reported(*report);
+        } else {
             refused = true;
+        }
     }
     delivered(refused);
 }

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/key.h"
@@ -27,6 +28,10 @@ public:
     // Called after each batch of decoded input with whether the batch held input no key has; the
     // session rings the bell for it and drops keys it cannot act on.
     using Delivered = std::function<void(bool refused)>;
+
+    // Called with each colour report among the input: the terminal's answer to a query, no key.
+    using Reported = std::function<void(const ColorReport&)>;
+    void onColorReport(Reported reported) { m_reported = std::move(reported); }
 
     // Decodes what the terminal has without waiting, up to the first keys complete, which are
     // delivered at once; input begun with no key before it waits a little for its rest (kKeyWait),
@@ -57,6 +62,7 @@ private:
     bool m_keysPrepared = false;
     InputDecoder m_decoder;
     std::deque<Key> m_keys;
+    Reported m_reported;
 };
 
 }  // namespace kofferix

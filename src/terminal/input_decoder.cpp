@@ -45,6 +45,8 @@ constexpr char32_t kNoCharacter = 0xFFFD;
 constexpr std::string_view kPasteStart = "200";
 constexpr std::string_view kPasteEnd = "201";
 constexpr std::u32string_view kPasteEndMarker = U"\x1b[201~";
+// The longest string that may be a colour report ("12;rgb:ffff/ffff/ffff" and some room).
+constexpr std::size_t kLongestReport = 32;
 
 }  // namespace
 
@@ -66,6 +68,7 @@ InputDecoder::InputDecoder(KeySequences keys, std::unique_ptr<ByteCharset> chars
 void InputDecoder::reset() {
     m_input.clear();
     m_state = State::ground;
+    m_stringText.clear();
     m_paste.clear();
     m_pasteEndMatched = 0;
     if (m_charset) m_charset->reset();
@@ -146,8 +149,8 @@ void InputDecoder::decodeGround(const Unit& unit, std::vector<Decoded>& out) {
     } else if (c == kControlSequenceIntroducer) {
         startControlSequence();
     } else if (c == kDeviceControlString || c == kOperatingSystemCommand || c == kApplicationProgramCommand) {
-        m_state = State::string;
-        m_stringCarried = false;
+        m_stringIntroducer = c == kOperatingSystemCommand ? U']' : c == kDeviceControlString ? U'P' : U'_';
+        startString();
     } else if (c == kStringTerminator) {
         // the end of a string whose beginning went by: nothing to do
     } else if (const auto code = codeOfGlyph(c)) {
@@ -155,6 +158,20 @@ void InputDecoder::decodeGround(const Unit& unit, std::vector<Decoded>& out) {
     } else {
         out.push_back(refusal());
     }
+}
+
+void InputDecoder::startString() {
+    m_state = State::string;
+    m_stringCarried = false;
+    m_stringText.clear();
+}
+
+// The end of a string: an operating-system command that is a colour report is handed on as one.
+void InputDecoder::endString(std::vector<Decoded>& out) {
+    m_state = State::ground;
+    if (m_stringIntroducer != U']' || m_stringText.size() > kLongestReport) return;
+    if (const std::optional<ColorReport> report = colorReportOf(m_stringText))
+        out.emplace_back(std::in_place_type<ColorReport>, *report);
 }
 
 void InputDecoder::startControlSequence() {
@@ -255,8 +272,7 @@ void InputDecoder::feedUnit(const Unit& unit, std::vector<Decoded>& out) {
                 decodeGround(unit, out);
                 return;
             }
-            m_state = State::string;
-            m_stringCarried = false;
+            startString();
             feedUnit(unit, out);
             return;
         case State::string:
@@ -266,7 +282,11 @@ void InputDecoder::feedUnit(const Unit& unit, std::vector<Decoded>& out) {
             } else if (c == kEscape) {
                 m_state = State::stringEscape;
             } else if (c == kBell || c == kStringTerminator) {
-                m_state = State::ground;
+                endString(out);
+            } else if (m_stringText.size() <= kLongestReport) {
+                // Only the beginning is kept, enough to tell a report; a character beyond ASCII
+                // makes it none.
+                m_stringText.push_back(c < 0x80 ? static_cast<char>(c) : '\x01');
             }
             return;
         case State::paste:
@@ -274,7 +294,7 @@ void InputDecoder::feedUnit(const Unit& unit, std::vector<Decoded>& out) {
             return;
         case State::stringEscape:
             if (unit.is('\\')) {
-                m_state = State::ground;  // the string's end
+                endString(out);
                 return;
             }
             m_state = State::afterEscape;  // the Esc begins something new
@@ -330,15 +350,17 @@ std::vector<Decoded> InputDecoder::idle() {
             endPaste(out);
             return out;
         case State::string:
-            // A reply may arrive in two bursts, so a string goes on in the next one; but no further:
-            // an introducer typed by hand must not swallow the keys that follow it for good.
+        case State::stringEscape:
+            // A reply may arrive in two bursts, so a string goes on in the next one, even between
+            // the two bytes of its end; but no further: an introducer typed by hand must not swallow
+            // the keys that follow it for good.
             if (!m_stringCarried) {
                 m_stringCarried = true;
                 return out;
             }
+            if (m_state == State::stringEscape) out.push_back(keyOf(kEscape));
             break;
         case State::afterEscape:
-        case State::stringEscape:
             out.push_back(keyOf(kEscape));
             break;
         case State::controlSequence:

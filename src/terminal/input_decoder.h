@@ -31,13 +31,14 @@ std::uint8_t altScanCodeOf(char32_t character);
 // swallows the sequence with a refusal; Esc with nothing after it is the Esc key, decided when the
 // burst of input ends.
 //
-// The terminal's answers to queries are dropped without a sound, whether they come in 7-bit form
-// (Esc [) or as 8-bit control codes: control sequences with a private marker (cursor and device
-// attribute reports such as Esc [ ? 1 ; 2 c and Esc [ > 0 ; 1 c) or with a reporting final byte
-// (Esc [ 24 ; 1 R and the device status, window and mode reports, final n, t, x or $ y), and the
-// strings of operating-system commands, device controls and application programs (Esc ] 11 ; rgb:...
-// ended by BEL or Esc \, Esc P ... Esc \, Esc _ ... Esc \), however long. Esc ] or Esc P with
-// nothing more in the burst is still the keys Esc and "]", or Alt-P.
+// The terminal's answers to queries are never keys, whether they come in 7-bit form (Esc [) or as
+// 8-bit control codes. Control sequences with a private marker (cursor and device attribute reports
+// such as Esc [ ? 1 ; 2 c and Esc [ > 0 ; 1 c) or with a reporting final byte (Esc [ 24 ; 1 R and the
+// device status, window and mode reports, final n, t, x or $ y), and the strings of operating-system
+// commands, device controls and application programs (Esc ] ... ended by BEL or Esc \, Esc P ...
+// Esc \, Esc _ ... Esc \), however long, are dropped without a sound; but a report of the default
+// foreground, background or cursor colour (Esc ] 11 ; rgb:0000/0000/0000 BEL) is handed on as a
+// ColorReport. Esc ] or Esc P with nothing more in the burst is still the keys Esc and "]", or Alt-P.
 //
 // Text the terminal brackets as pasted (Esc [ 200 ~ ... Esc [ 201 ~) is one paste key with its
 // characters in code page 437, up to kPasteLimit of them; key sequences, Esc and DEL and the
@@ -51,8 +52,8 @@ public:
     // A decoder of the keys of `keys`, reading characters in `charset`, or in UTF-8 without one.
     explicit InputDecoder(KeySequences keys = {}, std::unique_ptr<ByteCharset> charset = nullptr);
 
-    // The keys and refusals that `bytes` complete, in order. Bytes that may begin a key sequence or
-    // a character wait for more.
+    // The keys, refusals and colour reports that `bytes` complete, in order. Bytes that may begin a key
+    // sequence or a character wait for more.
     std::vector<Decoded> feed(std::string_view bytes);
 
     // The end of a burst: no more input came within kKeyWait. Takes bytes that began a key sequence
@@ -90,6 +91,8 @@ private:
     void feedByte(std::uint8_t byte, std::vector<Decoded>& out);
     void feedUnit(const Unit& unit, std::vector<Decoded>& out);
     void decodeGround(const Unit& unit, std::vector<Decoded>& out);
+    void startString();
+    void endString(std::vector<Decoded>& out);
     void startControlSequence();
     bool isReply(char32_t finalByte) const;
     void introducerAsKeys(std::vector<Decoded>& out) const;
@@ -105,7 +108,8 @@ private:
     int m_sequenceLength = 0;
     bool m_privateMarker = false;       // the control sequence began with one of < = > ?
     bool m_dollar = false;              // the control sequence holds the intermediate byte $
-    char32_t m_stringIntroducer = 0;    // the character after Esc that began a string
+    char32_t m_stringIntroducer = 0;    // the character after Esc that began a string: ], P or _
+    std::string m_stringText;           // the beginning of the string under way, as far as a report goes
     std::string m_parameters;           // the parameter bytes of the control sequence under way
     std::string m_paste;                // the text of the paste under way, in code page 437
     std::size_t m_pasteEndMatched = 0;  // how much of the paste's end marker has come

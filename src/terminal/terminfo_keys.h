@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/key.h"
+#include "terminal/color_report.h"
 
 // The keys a terminal sends as sequences of bytes, each bound to the key of the program it stands
 // for, and the matching of what the terminal sent against them. Pure: the terminal's entry comes in
@@ -21,8 +22,9 @@ struct Refusal {
     friend bool operator==(const Refusal&, const Refusal&) = default;
 };
 
-// What a key sequence, or any input, stands for: a key of the program, or a refusal.
-using Decoded = std::variant<Key, Refusal>;
+// What a key sequence, or any input, stands for: a key of the program, a refusal, or (never from a
+// key sequence) the terminal's answer to a query of one of its colours, which is no key.
+using Decoded = std::variant<Key, Refusal, ColorReport>;
 
 // Byte sequences bound to what they stand for.
 class KeySequences {

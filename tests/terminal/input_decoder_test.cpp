@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,24 @@
 namespace kofferix {
 namespace {
 
-// Decoded results as text: each key as its byte values ("0,72"), a refusal as "bell".
+// A colour report as text: "report 11 rgb:0000/0000/0000", each component in four digits.
+std::string reportText(const ColorReport& report) {
+    char text[40];
+    std::snprintf(text, sizeof text, "report %d rgb:%04x/%04x/%04x", report.slot, report.red, report.green,
+                  report.blue);
+    return text;
+}
+
+// Decoded results as text: each key as its byte values ("0,72"), a refusal as "bell", a colour
+// report as reportText has it.
 std::string asText(const std::vector<Decoded>& results) {
     std::string text;
     for (const Decoded& r : results) {
         if (!text.empty()) text += ' ';
+        if (const ColorReport* report = std::get_if<ColorReport>(&r)) {
+            text += reportText(*report);
+            continue;
+        }
         const Key* key = std::get_if<Key>(&r);
         if (key == nullptr) {
             text += "bell";
@@ -174,21 +188,21 @@ TEST(InputDecoder, TheTerminalsAnswersAreDroppedWithoutABell) {
         std::string text;
     };
     const Case cases[] = {
-        {{"\033[?1;2c"}, ""},                               // device attributes
-        {{"\033[>0;276;0cx"}, "120"},                       // secondary device attributes, then a key
-        {{"\033[24;1R"}, ""},                               // cursor position
-        {{"\033[?6;1;1R"}, ""},                             // cursor position with the page
-        {{"\033[0n\033[8;25;80t\033[?1;2$y"}, ""},          // status, window size, mode
-        {{"\033]11;rgb:0000/0000/0000\033\\a"}, "97"},      // background colour, ended by ST
-        {{"\033]10;rgb:ffff/ffff/ffff\a"}, ""},             // foreground colour, ended by BEL
-        {{"\033P1$r0m\033\\", "\033_Gi=1;OK\033\\"}, ""},   // device control and application strings
-        {{"\033]11;rgb:00", "00/0000/0000\ab"}, "98"},      // an answer split between two bursts
-        {{"\u009B?1;2c\u009D11;rgb:0/0/0\u009Cz"}, "122"},  // 8-bit control codes
-        {{"\033[99;9X", "\033[1"}, "bell bell"},            // unknown keys are still refused
-        {{"\033]"}, "27 93"},                               // Esc and ] typed
-        {{"\033P"}, "0,25"},                                // Alt-P
-        {{"\033]0;title", "\033"}, "27"},                   // Esc ends a string that never ends
-        {{"\033]Q", "ab", "cd"}, "99 100"},                 // a string goes on across one quiet gap only
+        {{"\033[?1;2c"}, ""},                                // device attributes
+        {{"\033[>0;276;0cx"}, "120"},                        // secondary device attributes, then a key
+        {{"\033[24;1R"}, ""},                                // cursor position
+        {{"\033[?6;1;1R"}, ""},                              // cursor position with the page
+        {{"\033[0n\033[8;25;80t\033[?1;2$y"}, ""},           // status, window size, mode
+        {{"\033]4;0;rgb:0000/0000/0000\033\\a"}, "97"},      // a palette colour, ended by ST
+        {{"\033]2;title\a"}, ""},                            // a window title, ended by BEL
+        {{"\033P1$r0m\033\\", "\033_Gi=1;OK\033\\"}, ""},    // device control and application strings
+        {{"\033]4;1;rgb:00", "00/0000/0000\ab"}, "98"},      // an answer split between two bursts
+        {{"\u009B?1;2c\u009D4;1;rgb:0/0/0\u009Cz"}, "122"},  // 8-bit control codes
+        {{"\033[99;9X", "\033[1"}, "bell bell"},             // unknown keys are still refused
+        {{"\033]"}, "27 93"},                                // Esc and ] typed
+        {{"\033P"}, "0,25"},                                 // Alt-P
+        {{"\033]0;title", "\033"}, "27"},                    // Esc ends a string that never ends
+        {{"\033]Q", "ab", "cd"}, "99 100"},                  // a string goes on across one quiet gap only
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -218,6 +232,63 @@ public:
         return {CharsetResult::Kind::character, U'\u3042'};
     }
 };
+
+// The answers to colour queries are handed on as what they say, never as keys, however they come;
+// anything else in their place is dropped as any other answer is.
+TEST(InputDecoder, ColourReportsAreHandedOnAndNeverKeys) {
+    struct Case {
+        std::vector<std::string_view> bursts;
+        std::string text;
+    };
+    const std::string tooLong = "\033]11;rgb:" + std::string(40, '0') + "/0/0\a";
+    const Case cases[] = {
+        // Ended by BEL or by ST, in the three slots, with one to four digits a component.
+        {{"\033]11;rgb:0000/0000/0000\a"}, "report 11 rgb:0000/0000/0000"},
+        {{"\033]11;rgb:ffff/FFFF/8000\033\\x"}, "report 11 rgb:ffff/ffff/8000 120"},
+        {{"\033]10;rgb:f/80/123\a"}, "report 10 rgb:ffff/8080/1231"},
+        {{"\033]12;rgb:cdcd/0000/0000\a"}, "report 12 rgb:cdcd/0000/0000"},
+        // Split across reads of one burst, and across two bursts (once).
+        {{"\033]11;rgb:00", "00/0000/0000\a"}, "report 11 rgb:0000/0000/0000"},
+        {{"\033]11;rgb:0000/0000/0000\033", "\\"}, "report 11 rgb:0000/0000/0000"},
+        // 8-bit control codes: the introducer and the string terminator.
+        {{"\u009D11;rgb:0/0/0\u009C"}, "report 11 rgb:0000/0000/0000"},
+        {{"\u009D11;rgb:0/0/0\a"}, "report 11 rgb:0000/0000/0000"},
+        // Keys around a report are keys.
+        {{"a\033]11;rgb:0/0/0\ab"}, "97 report 11 rgb:0000/0000/0000 98"},
+        // Garbage, other forms and other commands report nothing, and give no key either.
+        {{"\033]11;rgb:0000/0000\a"}, ""},
+        {{"\033]11;rgb:0/0/0/0\a"}, ""},
+        {{"\033]11;rgb:00000/0/0\a"}, ""},
+        {{"\033]11;rgb:0g/0/0\a"}, ""},
+        {{"\033]11;rgb:/0/0\a"}, ""},
+        {{"\033]11;rgba:0/0/0/0\a"}, ""},
+        {{"\033]11;?\a"}, ""},
+        {{"\033]11;black\a"}, ""},
+        {{"\033]13;rgb:0/0/0\a"}, ""},
+        {{"\033]111;rgb:0/0/0\a"}, ""},
+        {{"\033]4;0;rgb:0/0/0\a"}, ""},
+        {{"\033]11;rgb:0/0/0\u00e9\a"}, ""},
+        {{tooLong}, ""},
+        {{"\033P11;rgb:0/0/0\033\\"}, ""},  // a device control string says the same: no report
+        {{"\033_11;rgb:0/0/0\033\\"}, ""},
+        // A report cut short is none: by an Esc that begins something else, or by two quiet gaps.
+        {{"\033]11;rgb:0/0/0\033[?1;2c"}, ""},
+        {{"\033]11;rgb:0/0/0\033x"}, "0,45"},
+        {{"\033]11;rgb:0/0/0", "", "\a"}, "7"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto burst : c.bursts)
+            shown += std::string(burst) + " | ";
+        EXPECT_EQ(decode(c.bursts), c.text) << "input " << testing::PrintToString(shown);
+    }
+    // With a set of one byte a character, the 8-bit codes are the bytes themselves.
+    InputDecoder latin(terminalKeys({}, 0), latin1());
+    EXPECT_EQ(decode(latin, {"\x9D"
+                             "11;rgb:ffff/ffff/ffff\x9C"
+                             "z"}),
+              "report 11 rgb:ffff/ffff/ffff 122");
+}
 
 TEST(InputDecoder, BracketedPasteIsOneKey) {
     struct Case {
