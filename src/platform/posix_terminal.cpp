@@ -30,6 +30,7 @@
 #include "terminal/frame_renderer.h"
 #include "terminal/glyph_table.h"
 #include "terminal/terminal_codes.h"
+#include "terminal/terminal_family.h"
 #include "terminal/terminfo_entry.h"
 
 namespace kofferix {
@@ -297,9 +298,11 @@ PosixTerminal::Opened PosixTerminal::open() {
     impl->clearLine = codes.clearToLineEnd;
     impl->updateCrashReset();
     std::string bell = codes.bell;
+    std::string backgroundQuery = backgroundQueryFor(term, codes, colorMode);
     impl->painter = std::make_unique<TerminalPainter>(
         impl->outputFd, std::make_unique<FrameRenderer>(std::move(codes), std::move(glyphs), colorMode),
         std::move(bell), std::move(cursorColor), colorMode);
+    impl->painter->askForBackground(std::move(backgroundQuery));
     // The full-screen set-up goes out with the first frame, in the same write.
     impl->painter->start();
     // The key table is built from the entry's key capabilities before the first key is read.
@@ -308,6 +311,8 @@ PosixTerminal::Opened PosixTerminal::open() {
         keys.push_back({std::move(key.name), std::move(key.value)});
     impl->input = std::make_unique<TerminalInput>(impl->inputFd, charset, std::move(typedAhead),
                                                   std::move(keys), entry->predefinedKeyCount());
+    impl->input->onColorReport(
+        [painter = impl->painter.get()](const ColorReport& report) { painter->takeColorReport(report); });
 
     return {std::unique_ptr<PosixTerminal>(new PosixTerminal(std::move(impl))), {}};
 }

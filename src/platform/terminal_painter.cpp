@@ -21,6 +21,17 @@ TerminalPainter::TerminalPainter(int outputFd, std::unique_ptr<FrameRenderer> re
 
 void TerminalPainter::start() {
     m_frame = m_renderer->start();
+    if (!m_backgroundQuery.empty()) {
+        m_frame += m_backgroundQuery;
+        m_backgroundQuery.clear();
+        m_awaitingBackground = true;
+    }
+}
+
+void TerminalPainter::takeColorReport(const ColorReport& report) {
+    if (report.slot != 11 || !m_awaitingBackground) return;  // no answer to the program's query
+    m_awaitingBackground = false;
+    if (report.black()) m_renderer->useDefaultForBlack();
 }
 
 void TerminalPainter::setModel(const ScreenBuffer& screen, const CursorState& cursor) {

@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/screen_buffer.h"
 #include "platform/window_size.h"
 #include "terminal/color_map.h"
+#include "terminal/color_report.h"
 #include "terminal/cursor_color.h"
 #include "terminal/frame_renderer.h"
 
@@ -25,6 +27,13 @@ public:
 
     // The full-screen set-up, sent with the first frame.
     void start();
+
+    // Sends `query` (kBackgroundQuery, or nothing) with the first frame, which does not wait for the
+    // answer: until it comes black is drawn as such, and where it says black, in the terminal's own
+    // background from then on.
+    void askForBackground(std::string query) { m_backgroundQuery = std::move(query); }
+    // Takes the terminal's report of one of its colours.
+    void takeColorReport(const ColorReport& report);
 
     // Takes the screen and cursor to show from now on.
     void setModel(const ScreenBuffer& screen, const CursorState& cursor);
@@ -55,6 +64,8 @@ private:
     std::unique_ptr<FrameRenderer> m_renderer;
     std::string m_frame;  // the bytes of the frame being built, written at once
     std::string m_bell;
+    std::string m_backgroundQuery;      // sent once, with the first frame
+    bool m_awaitingBackground = false;  // the query went out and no answer has come
     // The cursor's colour while an entry waits, where the terminal can set it.
     CursorColor m_cursorColor;
     std::optional<int> m_cursorColorSent;  // the palette colour the cursor has; empty: the terminal's own

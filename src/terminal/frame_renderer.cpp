@@ -811,6 +811,15 @@ void FrameRenderer::render(const ScreenBuffer& screen, const CursorState& cursor
     m_lastCursor = cursor;
 }
 
+void FrameRenderer::useDefaultForBlack() {
+    if (m_blackIsDefault || m_mode == ColorMode::none) return;
+    m_blackIsDefault = true;
+    m_lookKnown.reset();
+    // The cells look as they did; the pen keeps its black, which the terminal still has set.
+    for (Look& look : m_shown)
+        if (look.background == 0) look.background = kDefaultColor;
+}
+
 void FrameRenderer::renderNotice(std::string_view text, std::string& out) {
     setVisibility(0, out);
     out += m_codes.resetAttributes;

@@ -40,6 +40,11 @@ public:
     // Forgets what the terminal shows (its window was resized, say): the next frame is drawn whole.
     void forget() { m_shownValid = false; }
 
+    // The terminal has said that its own background is black: from now on black backgrounds are
+    // drawn in it, so that erases can make them where the terminal erases in its own background
+    // only. What already shows black needs no drawing again.
+    void useDefaultForBlack();
+
     // Appends to `out` what gives the terminal back: attributes reset, the cursor shown in the
     // terminal's own style, the full-screen mode left. After it the renderer knows nothing of what
     // the terminal shows, as before its start.

@@ -142,6 +142,40 @@ TEST(FrameRenderer, AVeryVisibleCursorIsShownFirstWhereItWasHidden) {
     EXPECT_EQ(out, "\033[3;4H\033[34h\033[?25h");
 }
 
+// Once the terminal has said that its own background is black, a terminal that erases in that
+// background only (no bce) gets erases for black blanks; what already shows black is not redrawn.
+TEST(FrameRenderer, BlackInTheTerminalsOwnBackgroundOnceItSaysThatIsBlack) {
+    TerminalCodes codes = plainAnsi();
+    codes.foreground = "\033[3%p1%dm";
+    codes.background = "\033[4%p1%dm";
+    codes.originalColors = "\033[39;49m";
+    ScreenBuffer full;
+    for (int row = 1; row <= ScreenBuffer::kRows; ++row)
+        put(full, row, 1, std::string(70, 'x'));
+    ScreenBuffer empty;
+    put(empty, 1, 1, "y");
+    auto bytesOf = [&](bool toldBlack) {
+        FrameRenderer renderer(codes, glyphTableFor("ANSI_X3.4-1968", ""), ColorMode::eight);
+        std::string out;
+        renderer.render(full, CursorState{}, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
+        if (toldBlack) renderer.useDefaultForBlack();
+        out.clear();
+        renderer.render(full, CursorState{}, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
+        EXPECT_EQ(out, "") << "the same frame drawn again";
+        renderer.render(empty, CursorState{}, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
+        return out;
+    };
+    const std::string told = bytesOf(true);
+    const std::string untold = bytesOf(false);
+    auto erases = [](const std::string& out) {
+        return out.find("\033[K") != std::string::npos || out.find("\033[2J") != std::string::npos;
+    };
+    EXPECT_FALSE(erases(untold)) << untold;
+    EXPECT_TRUE(erases(told)) << told;
+    EXPECT_EQ(told.find("\033[40m"), std::string::npos) << told;
+    EXPECT_LT(told.size() * 10, untold.size());
+}
+
 // What the entry says about attributes: whether the cursor may move with them on (msgr), which are
 // not shown beside colours (ncv) and whether they take a cell (xmc).
 TEST(FrameRenderer, AttributesAsTheEntryAllowsThem) {
