@@ -3,11 +3,13 @@
 // page byte and colour, filled rectangles, cursor moves, shapes and hiding) are rendered for one of
 // several terminal types, from its installed terminfo entry, and fed to libvterm in a dark or a
 // light scheme. After every frame the emulator must show the model: every glyph and colour, and the
-// cursor where and as the frame has it. The first input byte picks the terminal type (its low bits)
-// and the scheme (its top bit); then each operation is a byte and its arguments:
+// cursor where and as the frame has it. The first input byte picks the terminal type (its low bits),
+// whether the cursor is drawn in its cell, on a terminal with colours (bit 6), and the scheme (its
+// top bit); then each operation is a byte and its arguments:
 //   0 row column code attr      one cell
 //   1 row column rows columns code attr   a rectangle of one cell
-//   2 row column shape          the cursor (shape 0 hidden, 1 underline, 2 half block)
+//   2 row column shape attr     the cursor (shape 0 hidden, 1 underline, 2 half block) and the
+//                               colours of the text typed at it
 //   3                           the frame is rendered and checked
 // Coordinates wrap into the screen. At most 64 frames are checked per input.
 #include <array>
@@ -105,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     Input input(data, size);
     const std::uint8_t first = input.next();
-    const std::size_t index = (first & 0x7FU) % kTypes.size();
+    const std::size_t index = (first & 0x3FU) % kTypes.size();
     const TerminalType& type = kTypes[index];
     const LoadedType* codes = loaded(index);
     if (codes == nullptr) return 0;  // the entry is not installed
@@ -113,6 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (first & 0x80U) != 0 ? EmulatedTerminal::kLightScheme : EmulatedTerminal::kDarkScheme;
 
     kofferix::FrameRenderer renderer(codes->codes, kofferix::utf8GlyphTable(), codes->mode);
+    const bool cursorInCell = (first & 0x40U) != 0 && type.colors != 0;
+    if (cursorInCell) renderer.drawCursorInCell();
     EmulatedTerminal emulator(ScreenBuffer::kRows, ScreenBuffer::kColumns,
                               EmulatedTerminal::Screens::withAlternate, scheme);
     emulator.feed(renderer.start());
@@ -145,14 +149,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 cursor.row = input.row();
                 cursor.column = input.column();
                 cursor.shape = static_cast<kofferix::CursorShape>(input.next() % 3);
+                cursor.attr = input.next();
                 break;
             default: {
                 std::string out;
                 renderer.render(screen, cursor, ScreenBuffer::kRows, ScreenBuffer::kRows, out);
                 emulator.feed(out);
-                const std::string cells = kofferix::testing::firstDifference(emulator, screen, type.colors);
+                const std::string cells = kofferix::testing::firstDifference(
+                    emulator, screen, type.colors, cursorInCell ? &cursor : nullptr);
                 if (!cells.empty()) fail(type.term, frame, cells, out);
-                if (hidesCursor || cursor.shape != kofferix::CursorShape::hidden) {
+                if (cursorInCell) {
+                    const std::string drawn =
+                        kofferix::testing::drawnCursorDifference(emulator, screen, cursor, type.colors);
+                    if (!drawn.empty()) fail(type.term, frame, drawn, out);
+                } else if (hidesCursor || cursor.shape != kofferix::CursorShape::hidden) {
                     const std::string where = kofferix::testing::cursorDifference(emulator, cursor);
                     if (!where.empty()) fail(type.term, frame, where, out);
                 }

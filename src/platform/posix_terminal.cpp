@@ -299,9 +299,10 @@ PosixTerminal::Opened PosixTerminal::open() {
     impl->updateCrashReset();
     std::string bell = codes.bell;
     std::string backgroundQuery = backgroundQueryFor(term, codes, colorMode);
-    impl->painter = std::make_unique<TerminalPainter>(
-        impl->outputFd, std::make_unique<FrameRenderer>(std::move(codes), std::move(glyphs), colorMode),
-        std::move(bell), std::move(cursorColor), colorMode);
+    auto renderer = std::make_unique<FrameRenderer>(std::move(codes), std::move(glyphs), colorMode);
+    if (!cursorColor.available() && cursorInDefaultForeground(term)) renderer->drawCursorInCell();
+    impl->painter = std::make_unique<TerminalPainter>(impl->outputFd, std::move(renderer), std::move(bell),
+                                                      std::move(cursorColor), colorMode);
     impl->painter->askForBackground(std::move(backgroundQuery));
     // The full-screen set-up goes out with the first frame, in the same write.
     impl->painter->start();

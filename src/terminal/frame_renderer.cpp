@@ -684,6 +684,25 @@ FrameRenderer::Look FrameRenderer::lookOfAttribute(std::uint8_t attr, bool blank
     return look;
 }
 
+// The cell under a cursor drawn in its cell: underlined in the colour of the text typed there, or
+// filled with that colour and its glyph in the cell's background.
+FrameRenderer::Look FrameRenderer::cursorLookOf(const Look& cell, const CursorState& cursor) const {
+    const Look text = lookOfAttribute(cursor.attr, false);
+    Look look = cell;
+    look.blink = false;
+    if (cursor.shape == CursorShape::underline) {
+        look.blank = false;  // the underline shows the foreground
+        look.foreground = text.foreground;
+        look.bold = text.bold;
+        look.underline = true;
+        return look;
+    }
+    look.background = text.foreground;
+    look.foreground = cell.blank ? static_cast<std::int8_t>(kAnyColor) : cell.background;
+    look.bold = false;
+    return look;
+}
+
 // Without colours, text whose colour differs from the text right beside it can look the same (bright
 // on bright, say). In each chain of such neighbouring runs of one colour every other run is set off
 // with an attribute the runs do not have, the runs of the fewer cells: the hotkey, not the line.
@@ -760,7 +779,12 @@ void FrameRenderer::render(const ScreenBuffer& screen, const CursorState& cursor
         for (int row = 1; row <= rows; ++row)
             setOff(screen, row, wanted);
 
-    const bool hide = cursor.shape == CursorShape::hidden || cursor.row > rows;
+    const bool cursorShown = cursor.shape != CursorShape::hidden && cursor.row >= 1 && cursor.row <= rows;
+    if (cursorShown && m_cursorInCell) {
+        Look& cell = wanted[cellIndex(cursor.row, std::clamp(cursor.column, 1, kColumns))];
+        cell = cursorLookOf(cell, cursor);
+    }
+    const bool hide = !cursorShown || m_cursorInCell;
     if (hide) setVisibility(0, out);
 
     Painter painter{this, m_state, m_shown, {}, terminalRows};

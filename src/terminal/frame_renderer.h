@@ -45,6 +45,12 @@ public:
     // only. What already shows black needs no drawing again.
     void useDefaultForBlack();
 
+    // The terminal's own cursor may vanish in the screen's colours and cannot be given one: from now
+    // on the cursor is drawn in its cell instead, the terminal's hidden. An underline cursor
+    // underlines the cell in the colour of the text typed there, a half-block cursor fills it with
+    // that colour, its glyph in the cell's background. Only with colours.
+    void drawCursorInCell() { m_cursorInCell = m_mode != ColorMode::none; }
+
     // Appends to `out` what gives the terminal back: attributes reset, the cursor shown in the
     // terminal's own style, the full-screen mode left. After it the renderer knows nothing of what
     // the terminal shows, as before its start.
@@ -92,6 +98,7 @@ private:
         return look;
     }
     Look lookOfAttribute(std::uint8_t attr, bool blank) const;
+    Look cursorLookOf(const Look& cell, const CursorState& cursor) const;
     void setOff(const ScreenBuffer& screen, int row, Looks& wanted) const;
     void setVisibility(int visibility, std::string& out);
 
@@ -100,6 +107,7 @@ private:
     ColorMode m_mode;
     // Black backgrounds use the terminal's own background, once the terminal has said that it is black.
     bool m_blackIsDefault = false;
+    bool m_cursorInCell = false;  // the cursor is drawn as a cell, the terminal's hidden
     std::array<std::uint8_t, 256> m_canonical{};
     std::array<bool, 256> m_blank{};
     bool m_needsLineDrawing = false;

@@ -31,4 +31,8 @@ std::string backgroundQueryFor(std::string_view term, const TerminalCodes& codes
     return std::string(kBackgroundQuery);
 }
 
+bool cursorInDefaultForeground(std::string_view term) {
+    return ofFamily(term, "rxvt-unicode");
+}
+
 }  // namespace kofferix

@@ -23,4 +23,10 @@ bool answersColorQueries(std::string_view term);
 // terminal whose erases leave its own background rather than the current one (no bce).
 std::string backgroundQueryFor(std::string_view term, const TerminalCodes& codes, ColorMode mode);
 
+// Whether terminals of type `term` draw their cursor, where no cursor colour is set, in their
+// default foreground whatever the cell's colours (rxvt-unicode): with dark text by default the cursor
+// vanishes in a black cell. They take a cursor colour, but neither give the one they had back nor
+// say what it is, so the program cannot set one and leave the terminal as it was.
+bool cursorInDefaultForeground(std::string_view term);
+
 }  // namespace kofferix

@@ -21,6 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::cursorDifference;
+using testing::drawnCursorDifference;
 using testing::EmulatedTerminal;
 using testing::firstDifference;
 using Presentation = testing::FakeTerminal::Presentation;
@@ -29,18 +30,20 @@ constexpr auto kPatience = 20s;  // generous: the machine may be slow and busy
 // Written by the child after each frame, and cut out of the stream before the emulator sees it.
 constexpr std::string_view kFrameEnd = "\033]frame-end\007";
 
-// A terminal type, how many colours it shows (16, 8 with bright foregrounds bold, or none), and
-// whether it can hide the cursor.
+// A terminal type, how many colours it shows (16, 8 with bright foregrounds bold, or none), whether
+// it can hide the cursor, and whether the program draws the cursor in its cell (where the terminal's
+// own cursor takes the scheme's colour, which the screen's black can hide).
 struct TerminalType {
     const char* term;
     int colors;
     bool hidesCursor = true;
+    bool cursorInCell = false;
 };
 // Terminal emulators, multiplexers (without back-colour erase), the Linux console, and terminals
 // without colours.
 constexpr std::array<TerminalType, 8> kTerminalTypes = {{
     {"xterm-256color", 16},
-    {"rxvt-unicode-256color", 16},
+    {"rxvt-unicode-256color", 16, true, true},
     {"screen-256color", 16},
     {"screen", 8},
     {"linux", 8},
@@ -106,9 +109,15 @@ void expectFramesShowScreens(EmulatedTerminal& emulator, const std::vector<std::
     for (std::size_t i = 0; i < screens.size(); ++i) {
         emulator.feed(frames[i]);
         const std::string topRow = namedByTopRow ? " (" + screens[i].screen.rowText(1) + ")" : "";
-        EXPECT_EQ(firstDifference(emulator, screens[i].screen, type.colors), "")
+        const CursorState& cursor = screens[i].cursor;
+        EXPECT_EQ(
+            firstDifference(emulator, screens[i].screen, type.colors, type.cursorInCell ? &cursor : nullptr),
+            "")
             << type.term << scheme << ", screen " << i << topRow;
-        if (type.hidesCursor || screens[i].cursor.shape != CursorShape::hidden) {
+        if (type.cursorInCell) {
+            EXPECT_EQ(drawnCursorDifference(emulator, screens[i].screen, cursor, type.colors), "")
+                << type.term << scheme << ", screen " << i;
+        } else if (type.hidesCursor || cursor.shape != CursorShape::hidden) {
             EXPECT_EQ(cursorDifference(emulator, screens[i].cursor), "")
                 << type.term << scheme << ", screen " << i;
         }

@@ -16,11 +16,19 @@ std::string described(const EmulatedTerminal::Rgb& rgb) {
     return std::to_string(rgb.red) + "/" + std::to_string(rgb.green) + "/" + std::to_string(rgb.blue);
 }
 
+// The column a shown cursor stands in.
+int cursorColumnOf(const CursorState& cursor) {
+    return std::clamp(cursor.column, 1, ScreenBuffer::kColumns);
+}
+
 }  // namespace
 
-std::string firstDifference(const EmulatedTerminal& shown, const ScreenBuffer& model, int colors) {
+std::string firstDifference(const EmulatedTerminal& shown, const ScreenBuffer& model, int colors,
+                            const CursorState* drawnCursor) {
+    const bool skipCursor = drawnCursor != nullptr && drawnCursor->shape != CursorShape::hidden;
     for (int row = 1; row <= ScreenBuffer::kRows; ++row) {
         for (int column = 1; column <= ScreenBuffer::kColumns; ++column) {
+            if (skipCursor && row == drawnCursor->row && column == cursorColumnOf(*drawnCursor)) continue;
             const Cell& cell = model.at(row, column);
             const EmulatedTerminal::Cell on = shown.at(row, column);
             const char32_t glyph = glyphOf(cell.code);
@@ -64,6 +72,34 @@ std::string cursorDifference(const EmulatedTerminal& shown, const CursorState& c
                std::to_string(shown.cursorColumn()) + " instead of " + std::to_string(cursor.row) + "," +
                std::to_string(column);
     return {};
+}
+
+std::string drawnCursorDifference(const EmulatedTerminal& shown, const ScreenBuffer& model,
+                                  const CursorState& cursor, int colors) {
+    if (shown.cursorVisible()) return "the terminal's own cursor shows";
+    if (cursor.shape == CursorShape::hidden) return {};
+    const int column = cursorColumnOf(cursor);
+    const Cell& cell = model.at(cursor.row, column);
+    const EmulatedTerminal::Cell on = shown.at(cursor.row, column);
+    const int text = kAnsiOfPalette[cursor.attr & 15];
+    const EmulatedTerminal::Rgb background = shown.paletteColor(kAnsiOfPalette[(cell.attr >> 4) & 7]);
+    std::string wrong;
+    if (on.glyph != glyphOf(cell.code)) wrong += " glyph";
+    if (cursor.shape == CursorShape::underline) {
+        if (!on.underline) wrong += " not underlined";
+        if (shown.shownForeground(cursor.row, column) != shown.paletteColor(text))
+            wrong += " underline colour";
+        if (shown.shownBackground(cursor.row, column) != background) wrong += " background";
+    } else {
+        if (shown.shownBackground(cursor.row, column) != shown.paletteColor(colors == 16 ? text : text & 7))
+            wrong += " block colour";
+        if (on.glyph != U' ' && shown.shownForeground(cursor.row, column) != background)
+            wrong += " glyph colour";
+    }
+    if (wrong.empty()) return {};
+    return "the cursor's cell at " + std::to_string(cursor.row) + "," + std::to_string(column) + ":" + wrong +
+           " (fg " + described(shown.shownForeground(cursor.row, column)) + ", bg " +
+           described(shown.shownBackground(cursor.row, column)) + ")";
 }
 
 }  // namespace kofferix::testing

@@ -176,6 +176,55 @@ TEST(FrameRenderer, BlackInTheTerminalsOwnBackgroundOnceItSaysThatIsBlack) {
     EXPECT_LT(told.size() * 10, untold.size());
 }
 
+// A cursor drawn in its cell: the terminal's own is hidden, the cell under an underline cursor is
+// underlined in the colour of the text typed there, under a half block filled with it; a move of the
+// cursor draws the two cells again and nothing else.
+TEST(FrameRenderer, ACursorDrawnInItsCell) {
+    TerminalCodes codes = plainAnsi();
+    codes.foreground = "\033[3%p1%dm";
+    codes.background = "\033[4%p1%dm";
+    codes.underline = "\033[4m";
+    codes.bold = "\033[1m";
+    codes.hideCursor = "\033[?25l";
+    codes.showCursor = "\033[?25h";
+    codes.backColorErase = true;
+    FrameRenderer renderer(codes, glyphTableFor("ANSI_X3.4-1968", ""), ColorMode::eight);
+    renderer.drawCursorInCell();
+    ScreenBuffer screen;
+    put(screen, 3, 1, "ab");
+    std::string out;
+    renderer.render(screen, {3, 3, CursorShape::underline, 0x0E}, ScreenBuffer::kRows, ScreenBuffer::kRows,
+                    out);
+    EXPECT_EQ(out.find("\033[?25h"), std::string::npos) << out;
+    EXPECT_NE(out.find("\033[?25l"), std::string::npos) << out;
+    EXPECT_NE(out.find("\033[1;4;33m "), std::string::npos) << out;  // bright yellow: bold yellow
+    // The text written, without the control sequences.
+    auto glyphs = [](std::string_view bytes) {
+        std::string text;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] != '\033') {
+                text += bytes[i];
+                continue;
+            }
+            while (++i < bytes.size() && !(bytes[i] >= '@' && bytes[i] <= '~' && bytes[i] != '['))
+                ;
+        }
+        return text;
+    };
+    out.clear();
+    renderer.render(screen, {3, 2, CursorShape::underline, 0x0E}, ScreenBuffer::kRows, ScreenBuffer::kRows,
+                    out);
+    EXPECT_EQ(glyphs(out), "b ") << "the cursor moved one cell left: " << out;
+    EXPECT_NE(out.find("\033[1;4mb"), std::string::npos) << out;
+    out.clear();
+    renderer.render(screen, {3, 2, CursorShape::halfBlock, 0x0E}, ScreenBuffer::kRows, ScreenBuffer::kRows,
+                    out);
+    EXPECT_EQ(out, "\033[3;2H\033[30;43mb") << "a block in the text's colour, the glyph in black";
+    out.clear();
+    renderer.finish(out);
+    EXPECT_NE(out.find("\033[?25h"), std::string::npos) << "the terminal's cursor is given back";
+}
+
 // What the entry says about attributes: whether the cursor may move with them on (msgr), which are
 // not shown beside colours (ncv) and whether they take a cell (xmc).
 TEST(FrameRenderer, AttributesAsTheEntryAllowsThem) {
