@@ -3,7 +3,8 @@
 
 // Loads arbitrary bytes as a data file the way the screens do, writes the table back as the program
 // writes it, and loads that again: the second reading must equal the first, value for value, as the
-// writer stores values (a double quote becomes an apostrophe).
+// writer stores values (a double quote becomes an apostrophe); whatever the program writes, in the
+// file's own form or in its own, is written again byte for byte.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -77,14 +78,18 @@ template <class Table, class Read, class Write>
 void roundTrip(std::string_view bytes, std::size_t piece, Read read, Write write) {
     const Reading<Table> first = read(bytes, piece);
     if (first.outcome == LoadOutcome::unreadable) return;
-    const std::string written = write(first.table, first.reading.format);
+    const std::string written = write(first.table, first.reading.found.format);
     const Reading<Table> second = read(written, piece);
     check(second.outcome == LoadOutcome::complete);
     check(second.table.count() == first.table.count());
     for (int row = 1; row <= first.table.count(); ++row)
         check(sameRecord(first.table[row], second.table[row]));
     // What the writer writes is written again the same way.
-    check(write(second.table, second.reading.format) == written);
+    check(write(second.table, second.reading.found.format) == written);
+    // So is what it writes as the program's own kind, code page 437 with CR LF.
+    const std::string own = write(first.table, TextFormat{});
+    const Reading<Table> ownRead = read(own, piece);
+    check(write(ownRead.table, ownRead.reading.found.format) == own);
 }
 
 }  // namespace kofferix::fuzzing

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "console/failure.h"
+#include "console/text_format.h"
 #include "platform/command_outputs.h"
+#include "platform/data_file_settings.h"
 #include "platform/posix_editor_host.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_terminal.h"
@@ -41,32 +43,46 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kofferix: unknown option %s\nTry 'kofferix --help' for more.\n",
                          commandLine.word.c_str());
             return 2;
-        case Command::check: {
-            PosixFileSystem files;
-            StdioCommandIo io;
-            return checkDataFiles(files, commandLine.file, io);
-        }
-        case Command::edit: {
-            PosixFileSystem files;
-            PosixEditorHost editor(editorFromEnvironment(), scratchDirectoryFromEnvironment());
-            StdioCommandIo io;
-            return editDataFile(files, editor, commandLine.file, io);
-        }
+        case Command::check:
+        case Command::edit:
         case Command::list:
-        case Command::print: {
-            PosixFileSystem files;
-            SystemClock clock;
-            ConfiguredPrinterPorts printers(printerSettingsFromEnvironment());
-            PosixCommandOutputs outputs;
-            StdioCommandIo io;
-            // A print command still running when its port is closed is named here, there being no log.
-            printers.setNote([&io](const std::string& text) { io.err("kofferix: " + text + "\n"); });
-            ListCommandPlatform platform{files, clock, printers, outputs, io};
-            return commandLine.command == Command::list ? listCommand(commandLine.arguments, platform)
-                                                        : printCommand(commandLine.arguments, platform);
-        }
+        case Command::print:
         case Command::run:
             break;
+    }
+
+    // The character set every data file is read and written in, when one is set.
+    const std::string charsetName = fileCharsetFromEnvironment();
+    const ForcedEncoding fileEncoding = textEncodingNamed(charsetName);
+    if (!charsetName.empty() && !fileEncoding) {
+        std::fprintf(stderr,
+                     "kofferix: KOFFERIX_FILE_CHARSET=%s is no character set it knows (CP437, UTF-8, "
+                     "WINDOWS-1252)\n",
+                     charsetName.c_str());
+        return 2;
+    }
+    if (commandLine.command == Command::check) {
+        PosixFileSystem files;
+        StdioCommandIo io;
+        return checkDataFiles(files, commandLine.file, io, fileEncoding);
+    }
+    if (commandLine.command == Command::edit) {
+        PosixFileSystem files;
+        PosixEditorHost editor(editorFromEnvironment(), scratchDirectoryFromEnvironment());
+        StdioCommandIo io;
+        return editDataFile(files, editor, commandLine.file, io, fileEncoding);
+    }
+    if (commandLine.command == Command::list || commandLine.command == Command::print) {
+        PosixFileSystem files;
+        SystemClock clock;
+        ConfiguredPrinterPorts printers(printerSettingsFromEnvironment());
+        PosixCommandOutputs outputs;
+        StdioCommandIo io;
+        // A print command still running when its port is closed is named here, there being no log.
+        printers.setNote([&io](const std::string& text) { io.err("kofferix: " + text + "\n"); });
+        ListCommandPlatform platform{files, clock, printers, outputs, io, fileEncoding};
+        return commandLine.command == Command::list ? listCommand(commandLine.arguments, platform)
+                                                    : printCommand(commandLine.arguments, platform);
     }
 
     auto opened = PosixTerminal::open();
@@ -84,6 +100,7 @@ int main(int argc, char** argv) {
         // A pause goes on after a stop for the time it still had.
         opened.terminal->whenBack([&clock](std::chrono::milliseconds away) { clock.leaveOut(away); });
         App app(Platform{*opened.terminal, clock, files, printers}, std::move(arguments));
+        app.state.fileEncoding = fileEncoding;
         // A printer that keeps the program waiting gives way when the terminal goes or SIGTERM comes;
         // a print command that outlasts its wait is named in the error log.
         EndWatch watch = opened.terminal->endWatch();

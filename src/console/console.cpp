@@ -236,9 +236,9 @@ std::unique_ptr<T> openedOrRaise(Opened<T> opened) {
 }
 }  // namespace
 
-void Console::openInput(const std::string& name, InputForm form) {
-    m_input =
-        std::make_unique<TextInput>(openedOrRaise(m_files.openForReading(name)), TextInput::kScanLimit, form);
+void Console::openInput(const std::string& name, InputForm form, ForcedEncoding forced) {
+    m_input = std::make_unique<TextInput>(openedOrRaise(m_files.openForReading(name)), TextInput::kScanLimit,
+                                          form, forced);
 }
 
 TextInput& Console::input() {

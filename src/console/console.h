@@ -106,9 +106,9 @@ public:
     std::string readCommandTail() const;
 
     // ---- files ---------------------------------------------------------------------------------
-    // Opens the existing file `name` as the input, read in `form`, in place of any input open;
-    // raises the refusal.
-    void openInput(const std::string& name, InputForm form = InputForm::bytes);
+    // Opens the existing file `name` as the input, read in `form` (a text in the `forced` encoding
+    // when one is given), in place of any input open; raises the refusal.
+    void openInput(const std::string& name, InputForm form = InputForm::bytes, ForcedEncoding forced = {});
     // The file open for reading; raises 52 when it is not open.
     TextInput& input();
     // Whether a file is open for reading.

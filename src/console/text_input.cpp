@@ -44,8 +44,8 @@ void TextInput::readWhole() {
         }
         bytes.append(m_buffer.data(), result.count);
     }
-    m_format = detectTextFormat(bytes);
-    m_decoded = decodeText(bytes, m_format);
+    m_finding = findTextFormat(bytes, m_forced);
+    m_decoded = decodeText(bytes, m_finding.format);
     m_fileBytes = std::move(bytes);
     m_text = m_decoded.bytes;
     m_data = m_decoded.bytes.data();

@@ -27,10 +27,11 @@ class TextInput {
 public:
     static constexpr std::size_t kScanLimit = std::size_t{16} << 20;
 
-    // Reads `file` in `form`; a load of it may scan at most `scanLimit` bytes.
+    // Reads `file` in `form`; a load of it may scan at most `scanLimit` bytes. A text is read in the
+    // `forced` encoding when one is given.
     explicit TextInput(std::unique_ptr<InputFile> file, std::size_t scanLimit = kScanLimit,
-                       InputForm form = InputForm::bytes)
-        : m_file(std::move(file)), m_scanLimit(scanLimit), m_form(form) {}
+                       InputForm form = InputForm::bytes, ForcedEncoding forced = {})
+        : m_file(std::move(file)), m_scanLimit(scanLimit), m_form(form), m_forced(forced) {}
     TextInput(const TextInput&) = delete;
     TextInput& operator=(const TextInput&) = delete;
 
@@ -54,9 +55,10 @@ public:
     // Whether the scan limit stopped the reading.
     bool scanLimitReached() const { return m_scanLimitReached; }
 
-    // For a file read as a text, once it has been looked at: its format, the whole stream, and the
-    // characters the reading could not keep.
-    const TextFormat& format() const { return m_format; }
+    // For a file read as a text, once it has been looked at: its format and how it was found, the
+    // whole stream, and the characters the reading could not keep.
+    const TextFormat& format() const { return m_finding.format; }
+    const FormatFinding& finding() const { return m_finding; }
     std::string_view text() const { return m_text; }
     const DecodedText& decoded() const { return m_decoded; }
     // The stamp of the file as it was opened.
@@ -72,6 +74,7 @@ private:
     std::unique_ptr<InputFile> m_file;
     std::size_t m_scanLimit;
     InputForm m_form;
+    ForcedEncoding m_forced;
     std::size_t m_scanned = 0;
     std::array<char, 65536> m_buffer;  // left uninitialised: only the pages a read fills are touched
     const char* m_data = m_buffer.data();
@@ -80,7 +83,7 @@ private:
     std::size_t m_consumed = 0;  // the bytes of the blocks before the current one
     bool m_atEnd = false;
     bool m_scanLimitReached = false;
-    TextFormat m_format;
+    FormatFinding m_finding;
     DecodedText m_decoded;
     std::string m_fileBytes;
     std::string_view m_text;

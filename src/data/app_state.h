@@ -29,7 +29,15 @@ struct AppState {
     float tripDays = 0;
     std::string commandTail;
     DataFileHold dataFileHold;
+    ForcedEncoding fileEncoding;  // the encoding every data file is read and written in, when set
 };
+
+// The format the held packing-data file is saved in: as its load found it; for a file begun now,
+// code page 437 with CR LF, or the encoding set for every file.
+inline TextFormat savedFormat(const AppState& state) {
+    if (state.dataFileHold.reading.opened) return state.dataFileHold.reading.found.format;
+    return {state.fileEncoding.value_or(TextEncoding::codePage437), LineEnds::crLf};
+}
 
 // What the screens that use the data files work with: the console, the step runner every failure
 // goes to, the program-wide state and the tables of the two files.

@@ -13,14 +13,17 @@ namespace kofferix {
 // report left open among them.
 class ConsoleSource final : public DataFileSource {
 public:
-    explicit ConsoleSource(Console& console) : m_console(console) {}
-    void open(const std::string& name) override { m_console.openInput(name, InputForm::text); }
+    // The files of `console`, read in the `forced` encoding when one is given.
+    explicit ConsoleSource(Console& console, ForcedEncoding forced = {})
+        : m_console(console), m_forced(forced) {}
+    void open(const std::string& name) override { m_console.openInput(name, InputForm::text, m_forced); }
     TextInput& input() override { return m_console.input(); }
     bool isOpen() const override { return m_console.inputOpen(); }
     void close() override { m_console.closeAllFiles(); }
 
 private:
     Console& m_console;
+    ForcedEncoding m_forced;
 };
 
 }  // namespace kofferix

@@ -25,10 +25,11 @@ private:
     std::size_t m_position = 0;
 };
 
-// `file` read as a text, or its refusal raised.
-std::unique_ptr<TextInput> textOf(Opened<InputFile> file) {
+// `file` read as a text, in the `forced` encoding when one is given, or its refusal raised.
+std::unique_ptr<TextInput> textOf(Opened<InputFile> file, ForcedEncoding forced) {
     if (file.error != 0) raise(file.error);
-    return std::make_unique<TextInput>(std::move(file.target), TextInput::kScanLimit, InputForm::text);
+    return std::make_unique<TextInput>(std::move(file.target), TextInput::kScanLimit, InputForm::text,
+                                       forced);
 }
 
 TextInput& openOrRaise(const std::unique_ptr<TextInput>& input) {
@@ -38,7 +39,7 @@ TextInput& openOrRaise(const std::unique_ptr<TextInput>& input) {
 }  // namespace
 
 void FileSystemSource::open(const std::string& name) {
-    m_input = textOf(m_files.openForReading(name));
+    m_input = textOf(m_files.openForReading(name), m_forced);
 }
 
 TextInput& FileSystemSource::input() {
@@ -47,7 +48,7 @@ TextInput& FileSystemSource::input() {
 
 void BytesSource::open(const std::string& name) {
     if (name != m_name) raise(error::kFileNotFound);
-    m_input = textOf({std::make_unique<BytesInput>(m_bytes), 0});
+    m_input = textOf({std::make_unique<BytesInput>(m_bytes), 0}, m_forced);
 }
 
 TextInput& BytesSource::input() {

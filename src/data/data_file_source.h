@@ -32,7 +32,9 @@ public:
 // The files of a file system, read with no console: what the screens would read under each name.
 class FileSystemSource final : public DataFileSource {
 public:
-    explicit FileSystemSource(FileSystem& files) : m_files(files) {}
+    // The files of `files`, read in the `forced` encoding when one is given.
+    explicit FileSystemSource(FileSystem& files, ForcedEncoding forced = {})
+        : m_files(files), m_forced(forced) {}
     void open(const std::string& name) override;
     TextInput& input() override;
     bool isOpen() const override { return m_input != nullptr; }
@@ -40,6 +42,7 @@ public:
 
 private:
     FileSystem& m_files;
+    ForcedEncoding m_forced;
     std::unique_ptr<TextInput> m_input;
 };
 
@@ -47,7 +50,8 @@ private:
 // other name is not found. The bytes must outlive the source.
 class BytesSource final : public DataFileSource {
 public:
-    BytesSource(std::string name, std::string_view bytes) : m_name(std::move(name)), m_bytes(bytes) {}
+    BytesSource(std::string name, std::string_view bytes, ForcedEncoding forced = {})
+        : m_name(std::move(name)), m_bytes(bytes), m_forced(forced) {}
     void open(const std::string& name) override;
     TextInput& input() override;
     bool isOpen() const override { return m_input != nullptr; }
@@ -56,6 +60,7 @@ public:
 private:
     std::string m_name;
     std::string_view m_bytes;
+    ForcedEncoding m_forced;
     std::unique_ptr<TextInput> m_input;
 };
 

@@ -53,10 +53,10 @@ struct FileReading {
     static constexpr std::size_t kProblemsListed = 1000;  // more are only counted
 
     bool opened = false;
-    TextFormat format;             // as found; a file that was missing counts as code page 437 with CR LF
-    FileStamp stamp;               // as opened; empty for a missing file
-    std::string bytes;             // the file's bytes as they were read
-    std::vector<int> recordLines;  // the line each loaded record begins on, row 1 first
+    FormatFinding found;                // a file that was missing counts as code page 437 with CR LF
+    FileStamp stamp;                    // as opened; empty for a missing file
+    std::string bytes;                  // the file's bytes as they were read
+    std::vector<int> recordLines;       // the line each loaded record begins on, row 1 first
     std::vector<ReadProblem> problems;  // in order of their lines
     std::size_t problemsLeftOut = 0;
 

@@ -26,11 +26,12 @@ std::vector<std::string> itemLines(const ItemTable& items) {
     return lines;
 }
 
-TextFormat writingFormat(const std::vector<std::string>& lines, const TextFormat& format) {
+TextFormat writingFormat(const std::vector<std::string>& lines, const TextFormat& format,
+                         ForcedEncoding forced) {
     std::string whole;
     for (const std::string& line : lines)
         whole += line;
-    return formatForWriting(whole, format);
+    return formatForWriting(whole, format, forced);
 }
 }  // namespace
 
@@ -51,14 +52,14 @@ LoadOutcome loadItems(DataFileSource& source, StepRunner& steps, Region region, 
 }
 
 bool saveItems(Console& console, StepRunner& steps, Region region, const std::string& name,
-               const ItemTable& items, const TextFormat& format) {
+               const ItemTable& items, const TextFormat& format, ForcedEncoding forced) {
     bool saved = true;
     // Each step goes through the step runner as usual; a failure is also noted for the caller.
     const auto step = [&](auto&& body) {
         if (steps.step(region, body) != 0) saved = false;
     };
     const std::vector<std::string> lines = itemLines(items);
-    const TextFormat written = writingFormat(lines, format);
+    const TextFormat written = writingFormat(lines, format, forced);
     step([&] { console.openOutput(name); });
     if (const std::string_view prefix = textPrefix(written); !prefix.empty())
         step([&] { console.output().write(prefix); });
@@ -87,9 +88,9 @@ std::string refusalText(FileRefusal refusal, const std::string& name) {
     return {};
 }
 
-std::string itemFileBytes(const ItemTable& items, const TextFormat& format) {
+std::string itemFileBytes(const ItemTable& items, const TextFormat& format, ForcedEncoding forced) {
     const std::vector<std::string> lines = itemLines(items);
-    const TextFormat written = writingFormat(lines, format);
+    const TextFormat written = writingFormat(lines, format, forced);
     std::string bytes(textPrefix(written));
     for (const std::string& line : lines)
         bytes += encodeText(line, written);

@@ -30,20 +30,21 @@ using ItemTable = FixedTable<ItemRecord, 200>;
 LoadOutcome loadItems(DataFileSource& source, StepRunner& steps, Region region, const std::string& name,
                       ItemTable& items, FileReading* reading = nullptr);
 
-// Writes rows 1 to the count of `items` to the packing-data file `name` in `format`, replacing it
-// whole only when every byte has been written and keeping the file it replaces as its backup; ends
-// with all files closed. False when a step failed and the file was left as it was (the console's
-// outputReport says why, where the code does not); a backup that could not be made, or that could
-// not get the file's owner and permissions, is logged and the save goes on.
+// Writes rows 1 to the count of `items` to the packing-data file `name` in `format` (as
+// formatForWriting makes it, so that the file reads back as written; in the `forced` encoding when
+// one is set), replacing it whole only when every byte has been written and keeping the file it
+// replaces as its backup; ends with all files closed. False when a step failed and the file was left
+// as it was (the console's outputReport says why, where the code does not); a backup that could not
+// be made, or that could not get the file's owner and permissions, is logged and the save goes on.
 bool saveItems(Console& console, StepRunner& steps, Region region, const std::string& name,
-               const ItemTable& items, const TextFormat& format = {});
+               const ItemTable& items, const TextFormat& format = {}, ForcedEncoding forced = {});
 
 // What the user is told of a data file `name` that a save refused for `refusal` (no blanks around
 // it); empty for FileRefusal::none.
 std::string refusalText(FileRefusal refusal, const std::string& name);
 
-// The bytes of a packing-data file of rows 1 to the count of `items`, in `format` (or in UTF-8 where
-// code page 437 bytes would be taken for UTF-8 when read back).
-std::string itemFileBytes(const ItemTable& items, const TextFormat& format);
+// The bytes of a packing-data file of rows 1 to the count of `items`, in `format` as saveItems
+// writes them.
+std::string itemFileBytes(const ItemTable& items, const TextFormat& format, ForcedEncoding forced = {});
 
 }  // namespace kofferix

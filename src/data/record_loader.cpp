@@ -73,7 +73,7 @@ LoadResult loadRecords(DataFileSource& source, StepRunner& steps, Region region,
     }
     if (source.isOpen() && result.outcome != LoadOutcome::unreadable) {
         TextInput& input = source.input();
-        reading.format = input.format();
+        reading.found = input.finding();
         reading.bytes = input.fileBytes();
         audit.finish(input);
     }

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "entry/add_items.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "console/code_page.h"
 #include "console/line_editor.h"
 #include "console/screen_steps.h"
 #include "console/textconv.h"
@@ -21,14 +24,19 @@ constexpr int kFirstListRow = 14;
 constexpr int kLastListRow = 23;
 constexpr std::size_t kBlankRowWidth = 79;  // columns 1 to 79: a blank row never reaches the wrap
 
-// A double quote ends a quoted field and a Ctrl-Z ends the data when the file is read back, so an
-// entry holding either could not be stored as typed.
-bool storable(std::string_view entry) {
-    return entry.find('"') == std::string_view::npos && entry.find('\x1A') == std::string_view::npos;
-}
-
-void refuseEntry(Session& session) {
-    showNotice(session.console, session.steps, " Double quotes and Ctrl-Z cannot be stored ");
+// Why an entry cannot be stored as typed, as the notice that says so; empty when it can. A double
+// quote ends a quoted field and a Ctrl-Z ends the data when the file is read back; a character the
+// file's single-byte set lacks could not be written in it.
+std::string refusalOf(Session& session, std::string_view entry) {
+    if (entry.find('"') != std::string_view::npos || entry.find('\x1A') != std::string_view::npos)
+        return " Double quotes and Ctrl-Z cannot be stored ";
+    const TextEncoding encoding = savedFormat(session.state).encoding;
+    if (const std::optional<char32_t> lacking = characterNotHeld(entry, encoding)) {
+        const std::optional<std::uint8_t> code = codeOfGlyph(*lacking);
+        return " " + std::string(1, static_cast<char>(code.value_or('?'))) + " cannot be stored in a " +
+               encodingName(encoding) + " file ";
+    }
+    return {};
 }
 
 // Takes the packing-data file for this screen: locked against the add-items screens of other
@@ -61,7 +69,7 @@ bool loadingPhase(Session& session) {
     });
     if (!holdDataFile(session)) return false;
     FileReading& reading = session.state.dataFileHold.reading;
-    ConsoleSource source(console);
+    ConsoleSource source(console, session.state.fileEncoding);
     const LoadOutcome itemsLoad = loadItems(source, trap, kRegion, fileName, session.items, &reading);
     std::string refusal;
     if (itemsLoad == LoadOutcome::cut) {
@@ -211,8 +219,8 @@ bool entryPass(Session& session) {
         console.locate(23, 1);
         console.printLine(std::string(kBlankRowWidth, ' '));
     });
-    if (!storable(name)) {
-        refuseEntry(session);
+    if (const std::string refusal = refusalOf(session, name); !refusal.empty()) {
+        showNotice(console, trap, refusal);
         return true;  // the same field again, on a fresh form
     }
     if (upperCase(name) == "X") return false;
@@ -221,9 +229,10 @@ bool entryPass(Session& session) {
     for (;;) {
         showCategoryList(session);
         code = readCode(session);
-        if (storable(code)) break;
+        const std::string refusal = refusalOf(session, code);
+        if (refusal.empty()) break;
         blankRows(session, 12);
-        refuseEntry(session);
+        showNotice(console, trap, refusal);
     }
     trap.step(kRegion, [&] {
         console.locate(12, 36);

@@ -93,7 +93,8 @@ void sortAndSave(Session& session) {
                                    : " " + fileName + " was changed meanwhile: nothing saved ");
         return;
     }
-    const bool saved = saveItems(console, trap, region, fileName, session.items, hold.reading.format);
+    const bool saved = saveItems(console, trap, region, fileName, session.items, savedFormat(session.state),
+                                 session.state.fileEncoding);
     hold = DataFileHold{};
     // The failures are in the log; the user learns here that the items entered were not kept, and
     // why where the log's code does not say it.

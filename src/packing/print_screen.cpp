@@ -82,7 +82,7 @@ void printListScreen(Session& session, PackingList& list) {
     });
 
     ScreenWatch watch(session);
-    ConsoleSource source(console);
+    ConsoleSource source(console, state.fileEncoding);
     const ListDevelopment developed = developTripList(session, source, list, watch);
     if (developed == ListDevelopment::stopped) return;
     if (developed != ListDevelopment::developed) {

@@ -36,11 +36,19 @@ bool octalDigit(char c) {
     return c >= '0' && c <= '7';
 }
 
+// What a file read as code page 437 that looks like Windows-1252 is told: that it does, and how to
+// read it so.
+std::string windows1252Hint(const FormatFinding& found) {
+    return std::string(found.lettersLookLikeWindows1252 ? "its accented letters" : "its bytes beyond ASCII") +
+           " look like Windows-1252 (read as code page 437, as a file with CR LF line ends always is); "
+           "KOFFERIX_FILE_CHARSET=WINDOWS-1252 reads it so";
+}
+
 // The header line of one file: its name, format and count.
 std::string summaryOf(const DataFileExamination& examined) {
     const bool items = examined.kind == DataFileKind::packingData;
     const int count = items ? examined.items.count() : examined.categories.count();
-    return examined.name + ": " + describeTextFormat(examined.reading.format) + ", " +
+    return examined.name + ": " + describeFinding(examined.reading.found) + ", " +
            (items ? countText(count, "item", "items") : countText(count, "category", "categories")) + "\n";
 }
 }  // namespace
@@ -128,9 +136,23 @@ std::vector<ReadProblem> crossProblems(const DataFileExamination& examined,
     return problems;
 }
 
-int checkDataFiles(FileSystem& files, const std::string& name, CommandIo& io) {
+std::vector<ReadProblem> problemsFound(const DataFileExamination& examined,
+                                       const DataFileExamination* categories, std::vector<ReadProblem> more) {
+    more.insert(more.end(), examined.reading.problems.begin(), examined.reading.problems.end());
+    const std::vector<ReadProblem> cross = crossProblems(examined, categories);
+    more.insert(more.end(), cross.begin(), cross.end());
+    std::stable_sort(more.begin(), more.end(),
+                     [](const ReadProblem& a, const ReadProblem& b) { return a.line < b.line; });
+    return more;
+}
+
+std::string problemLine(const std::string& fileName, const ReadProblem& problem) {
+    return fileName + ":" + std::to_string(problem.line) + ": " + describeProblem(problem) + "\n";
+}
+
+int checkDataFiles(FileSystem& files, const std::string& name, CommandIo& io, ForcedEncoding forced) {
     const std::string dataName = name.empty() ? kDefaultDataFileName : name;
-    FileSystemSource source(files);
+    FileSystemSource source(files, forced);
     std::vector<DataFileExamination> examined;
     if (dataFileKindOf(dataName) == DataFileKind::packingData)
         examined.push_back(examineDataFile(source, dataName, DataFileKind::packingData));
@@ -155,13 +177,13 @@ int checkDataFiles(FileSystem& files, const std::string& name, CommandIo& io) {
             continue;
         }
         report += summaryOf(file);
-        std::vector<ReadProblem> found = file.reading.problems;
-        const std::vector<ReadProblem> cross = crossProblems(file, categories);
-        found.insert(found.end(), cross.begin(), cross.end());
-        std::stable_sort(found.begin(), found.end(),
-                         [](const ReadProblem& a, const ReadProblem& b) { return a.line < b.line; });
+        if (file.reading.found.looksLikeWindows1252) {
+            listed += file.name + ": " + windows1252Hint(file.reading.found) + "\n";
+            ++problems;
+        }
+        const std::vector<ReadProblem> found = problemsFound(file, categories);
         for (const ReadProblem& problem : found)
-            listed += file.name + ":" + std::to_string(problem.line) + ": " + describeProblem(problem) + "\n";
+            listed += problemLine(file.name, problem);
         if (file.reading.problemsLeftOut > 0)
             listed += file.name + ": " + std::to_string(file.reading.problemsLeftOut) +
                       " more problems not listed\n";

@@ -43,14 +43,24 @@ DataFileExamination examineDataFile(DataFileSource& source, const std::string& n
 std::vector<ReadProblem> crossProblems(const DataFileExamination& examined,
                                        const DataFileExamination* categories);
 
+// The problems of `examined` as a report lists them, in order of their lines: `more` (problems found
+// on the way to the file), those of its reading and those crossProblems finds against `categories`.
+std::vector<ReadProblem> problemsFound(const DataFileExamination& examined,
+                                       const DataFileExamination* categories,
+                                       std::vector<ReadProblem> more = {});
+
+// One problem as a report line: "FILE:LINE: what" and a line end.
+std::string problemLine(const std::string& fileName, const ReadProblem& problem);
+
 // Whether a rate text reads as a number: blanks, a sign, digits with a point, an exponent and a type
 // mark, or a number in &H or &O form, and nothing else.
 bool readsAsNumber(const std::string& rateText);
 
 // `kofferix --check [DATAFILE]`: reads the packing-data file (KOFFERIX.DAT when `name` is empty) and
-// the category file, or the category file alone when it is the one named, and reports what it found
-// on `io`. Returns 0 when nothing was found, 1 when problems were found (a missing file among them),
-// 2 when a file exists but cannot be read (said on standard error).
-int checkDataFiles(FileSystem& files, const std::string& name, CommandIo& io);
+// the category file, or the category file alone when it is the one named, in the `forced` encoding
+// when one is set, and reports what it found on `io`. Returns 0 when nothing was found, 1 when
+// problems were found (a missing file among them), 2 when a file exists but cannot be read (said on
+// standard error).
+int checkDataFiles(FileSystem& files, const std::string& name, CommandIo& io, ForcedEncoding forced = {});
 
 }  // namespace kofferix

@@ -68,34 +68,45 @@ bool standsAsRead(FileSystem& files, const std::string& name, const Original& or
 
 // The problems of the file `written` would make, as the check reports them, one line each.
 std::vector<std::string> problemsOf(FileSystem& files, const std::string& name, DataFileKind kind,
-                                    const EditedFile& written) {
-    BytesSource edited(name, written.bytes);
+                                    const EditedFile& written, ForcedEncoding forced) {
+    BytesSource edited(name, written.bytes, forced);
     const DataFileExamination examined = examineDataFile(edited, name, kind);
-    std::vector<ReadProblem> problems;
-    for (const LostCharacter& lost : written.lost) {
-        if (lost.character == LostCharacter::kNotUtf8) {
-            problems.push_back({ReadProblemKind::notUtf8, lost.line, {}});
+    std::vector<ReadProblem> lost;
+    for (const LostCharacter& character : written.lost) {
+        if (character.character == LostCharacter::kNotUtf8) {
+            lost.push_back({ReadProblemKind::notUtf8, character.line, {}});
         } else {
-            problems.push_back({ReadProblemKind::lostCharacter, lost.line, codePointName(lost.character)});
+            lost.push_back(
+                {ReadProblemKind::lostCharacter, character.line, codePointName(character.character)});
         }
     }
-    problems.insert(problems.end(), examined.reading.problems.begin(), examined.reading.problems.end());
+    std::optional<DataFileExamination> categories;
     if (kind == DataFileKind::packingData) {
-        FileSystemSource disk(files);
-        const DataFileExamination categories =
-            examineDataFile(disk, kCategoryFileName, DataFileKind::categories);
-        const std::vector<ReadProblem> cross = crossProblems(examined, &categories);
-        problems.insert(problems.end(), cross.begin(), cross.end());
+        FileSystemSource disk(files, forced);
+        categories = examineDataFile(disk, kCategoryFileName, DataFileKind::categories);
     }
-    std::stable_sort(problems.begin(), problems.end(),
-                     [](const ReadProblem& a, const ReadProblem& b) { return a.line < b.line; });
     std::vector<std::string> lines;
-    lines.reserve(problems.size() + 1);
-    for (const ReadProblem& problem : problems)
-        lines.push_back(name + ":" + std::to_string(problem.line) + ": " + describeProblem(problem) + "\n");
+    for (const ReadProblem& problem :
+         problemsFound(examined, categories ? &*categories : nullptr, std::move(lost)))
+        lines.push_back(problemLine(name, problem));
     if (examined.failure != 0)
         lines.push_back(name + ": " + std::string(errorMessage(examined.failure)) + "\n");
     return lines;
+}
+
+// The file an edited copy becomes: in the file's own `format`, but in UTF-8 where the bytes would
+// be taken for another encoding when read again (a single-byte file whose accented letters now read
+// better in the other set, or no longer read better in Windows-1252).
+struct Written {
+    EditedFile file;
+    bool inUtf8Instead = false;
+};
+
+Written writtenFrom(std::string_view edited, const TextFormat& format, ForcedEncoding forced) {
+    Written written{fileFromEditorCopy(edited, format)};
+    if (written.file.lost.empty() && !readsBackAs(written.file.bytes, format, forced))
+        written = {fileFromEditorCopy(edited, {TextEncoding::utf8, format.lineEnds}), true};
+    return written;
 }
 
 // What the user chose after the problems were listed.
@@ -137,7 +148,8 @@ struct Scratch {
 };
 }  // namespace
 
-int editDataFile(FileSystem& files, EditorHost& editor, const std::string& name, CommandIo& io) {
+int editDataFile(FileSystem& files, EditorHost& editor, const std::string& name, CommandIo& io,
+                 ForcedEncoding forced) {
     const std::string fileName = name.empty() ? kDefaultDataFileName : name;
     const DataFileKind kind = dataFileKindOf(fileName);
     const LockAttempt lock = files.lockForUpdate(fileName);
@@ -151,7 +163,7 @@ int editDataFile(FileSystem& files, EditorHost& editor, const std::string& name,
     const LockAttempt lockOnNewFile =
         lock.state == LockState::locked ? LockAttempt{} : files.lockForUpdate(fileName);
 
-    const TextFormat format = detectTextFormat(original.bytes);
+    const TextFormat format = findTextFormat(original.bytes, forced).format;
     const std::string copy = editorCopyOf(original.bytes, format);
     int scratchError = 0;
     Scratch scratch{editor, editor.makeScratch(copy, scratchError)};
@@ -171,8 +183,9 @@ int editDataFile(FileSystem& files, EditorHost& editor, const std::string& name,
             io.out(fileName + ": unchanged, nothing written\n");
             return 0;
         }
-        const EditedFile written = fileFromEditorCopy(edited, format);
-        const std::vector<std::string> problems = problemsOf(files, fileName, kind, written);
+        const Written chosen = writtenFrom(edited, format, forced);
+        const EditedFile& written = chosen.file;
+        const std::vector<std::string> problems = problemsOf(files, fileName, kind, written, forced);
         if (!problems.empty()) {
             for (const std::string& line : problems)
                 io.out(line);
@@ -201,7 +214,9 @@ int editDataFile(FileSystem& files, EditorHost& editor, const std::string& name,
         if (const int backup = target.target->backupError(); backup != 0)
             io.err("kofferix: " + fileName + ": the old file could not be kept as the backup: " +
                    std::string(errorMessage(backup)) + "\n");
-        io.out(fileName + ": written\n");
+        io.out(fileName + (chosen.inUtf8Instead ? ": written in UTF-8 (in " + encodingName(format.encoding) +
+                                                      " it would read otherwise now)\n"
+                                                : ": written\n"));
         return 0;
     }
 }

@@ -96,12 +96,12 @@ std::optional<float> tripDaysFromWord(const std::string& days, CommandIo& io) {
 }
 
 // Develops the list for the trip and data file that `development.state` holds, reading the files of
-// `files` as the print screen reads them; `console` is the one its report is printed on. True when
-// the list stands; otherwise it has said why on standard error.
+// `files` as the print screen reads them (in the encoding set for every file, when one is); `console` is the
+// one its report is printed on. True when the list stands; otherwise it has said why on standard error.
 bool develop(FileSystem& files, Console& console, Development& development, CommandIo& io) {
     Session session{console, development.steps, development.state, development.items, development.categories};
     CommandWatch watch(development, io);
-    FileSystemSource source(files);
+    FileSystemSource source(files, development.state.fileEncoding);
     const ListDevelopment developed =
         developTripList(session, source, development.list, watch, &development.groups);
     switch (developed) {
@@ -190,6 +190,7 @@ int listCommand(const std::vector<std::string>& arguments, ListCommandPlatform& 
     CommandConsole command(platform.files, platform.clock, ports);
     const auto development = std::make_unique<Development>();
     development->state.tripDays = *days;
+    development->state.fileEncoding = platform.fileEncoding;
     development->state.dataFileName = request.dataFile.empty() ? kDefaultDataFileName : request.dataFile;
     if (!develop(platform.files, command.console, *development, io)) return 1;
 
@@ -233,6 +234,7 @@ int printCommand(const std::vector<std::string>& arguments, ListCommandPlatform&
     }
     development->state.dataFileName = dataFileNameFromTail(development->state.commandTail);
     development->state.tripDays = *days;
+    development->state.fileEncoding = platform.fileEncoding;
     if (!develop(platform.files, command.console, *development, io)) return 1;
 
     warnOfQuantities(listDocument(development->items, development->categories, development->groups, *days,

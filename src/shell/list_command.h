@@ -7,6 +7,7 @@
 #include "console/clock.h"
 #include "console/command_outputs.h"
 #include "console/file_system.h"
+#include "console/text_format.h"
 #include "shell/command_io.h"
 #include "shell/list_arguments.h"
 
@@ -18,7 +19,8 @@ struct ListCommandPlatform {
     Clock& clock;            // the date of the list
     PrinterPorts& printers;  // the ports --print prints on
     CommandOutputs& outputs;
-    CommandIo& io;  // its standard error takes the messages
+    CommandIo& io;                // its standard error takes the messages
+    ForcedEncoding fileEncoding;  // the encoding every data file is read in, when one is set
 };
 
 // `kofferix --list DAYS [DATAFILE] [-f FORMAT] [-o FILE]`, `arguments` being the words after

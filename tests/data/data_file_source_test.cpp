@@ -46,7 +46,7 @@ void expectSameLoad(const ItemsLoaded& screens, const ItemsLoaded& other, const 
     for (int row = 1; row <= screens.items.count(); ++row)
         EXPECT_EQ(other.items[row], screens.items[row]) << what << ", row " << row;
     EXPECT_EQ(other.reading.opened, screens.reading.opened) << what;
-    EXPECT_EQ(other.reading.format, screens.reading.format) << what;
+    EXPECT_EQ(other.reading.found.format, screens.reading.found.format) << what;
     EXPECT_EQ(other.reading.recordLines, screens.reading.recordLines) << what;
     EXPECT_EQ(other.reading.problems, screens.reading.problems) << what;
     EXPECT_EQ(other.reading.problemsLeftOut, screens.reading.problemsLeftOut) << what;

@@ -122,7 +122,7 @@ TEST(ReadAudit, RecordLinesAndTheFileFound) {
     ConsoleSource source(t.app.console);
     loadItems(source, t.app.trap, Region::general, "KOFFERIX.DAT", t.app.items, &reading);
     EXPECT_TRUE(reading.opened);
-    EXPECT_EQ(reading.format, (TextFormat{TextEncoding::utf8WithMark, LineEnds::lineFeed}));
+    EXPECT_EQ(reading.found.format, (TextFormat{TextEncoding::utf8WithMark, LineEnds::lineFeed}));
     EXPECT_EQ(reading.recordLines, (std::vector<int>{1, 2}));
     EXPECT_TRUE(reading.stamp.exists);
     EXPECT_EQ(reading.stamp, t.files.stampOf("KOFFERIX.DAT"));

@@ -431,6 +431,18 @@ TEST(AddItemsScreen, RefusesWhatTheFileCannotHold) {
             << c.what;
     }
 
+    // A Windows-1252 file has no box-drawing lines; its own letters are stored in it.
+    {
+        WatchedRun latin;
+        const std::string old = "\"Tr\xE8s chaud\",\"C\",\" 1\"\n";
+        latin.dir.write("KOFFERIX.DAT", old);
+        latin.dir.write("tripcats.dat", "C,Clothing\r\n");
+        latin.keys.type("A\xC4\xC4\r" + item("\x8A", "C", "1") + "X\r");
+        latin.run();
+        EXPECT_TRUE(saw(latin, "\u2500 cannot be stored in a Windows-1252 file"));
+        EXPECT_EQ(latin.dir.read("KOFFERIX.DAT"), old + "\"\xE8\",\"C\",\" 1\"\n");
+    }
+
     // After a refused code the list and the prompt stand again, the typed code gone.
     WatchedRun w;
     w.dir.write("KOFFERIX.DAT", record("Socks", "C", " 1"));

@@ -128,6 +128,53 @@ TEST(CheckDataFiles, FormatsCountsAndMissingFiles) {
               "2 problems found\n");
 }
 
+TEST(CheckDataFiles, NamesTheEncodingItChoseAndWhereAnotherReadsBetter) {
+    struct Case {
+        const char* what;
+        std::string data;
+        ForcedEncoding forced;
+        std::string report;
+        int status;
+    };
+    const std::string categories = "tripcats.dat: code page 437, CR LF line ends, 2 categories\n";
+    const Case cases[] = {
+        {"Latin-1 with line feeds",
+         "\"Cr\xE8me solaire\",\"C\",\" 1\"\n",
+         {},
+         "KOFFERIX.DAT: Windows-1252 (from its accented letters), LF line ends, 1 item\n" + categories +
+             "no problems found\n",
+         0},
+        {"Latin-1 with CR LF",
+         "\"Cr\xE8me solaire\",\"C\",\" 1\"\r\n",
+         {},
+         "KOFFERIX.DAT: code page 437, CR LF line ends, 1 item\n" + categories +
+             "KOFFERIX.DAT: its accented letters look like Windows-1252 (read as code page 437, as a file "
+             "with CR LF line ends always is); KOFFERIX_FILE_CHARSET=WINDOWS-1252 reads it so\n"
+             "1 problem found\n",
+         1},
+        {"Latin-1 with CR LF, read so", "\"Cr\xE8me solaire\",\"C\",\" 1\"\r\n", TextEncoding::windows1252,
+         "KOFFERIX.DAT: Windows-1252 (as KOFFERIX_FILE_CHARSET says), CR LF line ends, 1 item\n"
+         "tripcats.dat: Windows-1252 (as KOFFERIX_FILE_CHARSET says), CR LF line ends, 2 categories\n"
+         "no problems found\n",
+         0},
+        {"ASCII with line feeds",
+         "Socks,C,1\n",
+         {},
+         "KOFFERIX.DAT: UTF-8 (plain ASCII so far), LF line ends, 1 item\n" + categories +
+             "no problems found\n",
+         0},
+    };
+    for (const Case& c : cases) {
+        testing::TempDir dir;
+        dir.write("KOFFERIX.DAT", c.data);
+        dir.write("tripcats.dat", kCategories);
+        PosixFileSystem files(dir.path());
+        testing::ScriptedIo io;
+        EXPECT_EQ(checkDataFiles(files, "", io, c.forced), c.status) << c.what;
+        EXPECT_EQ(io.output, c.report) << c.what;
+    }
+}
+
 TEST(CheckDataFiles, AFileThatCannotBeReadIsStatusTwo) {
     struct Case {
         const char* what;

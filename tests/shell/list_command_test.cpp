@@ -65,7 +65,7 @@ private:
         const fs::path stdoutPath = dir.path() / "stdout";
         const int fd = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         PosixCommandOutputs outputs(dir.path(), KOFFERIX_PRINT_BINARY, fd);
-        ListCommandPlatform platform{files, clock, printers, outputs, io};
+        ListCommandPlatform platform{files, clock, printers, outputs, io, {}};
         const int status = command(arguments, platform);
         ::close(fd);
         out = dir.read("stdout");

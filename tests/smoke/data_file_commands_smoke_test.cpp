@@ -25,8 +25,15 @@ TEST(DataFileCommands, CheckAndEditWithoutATerminal) {
     const std::string binary = KOFFERIX_BINARY;
     EXPECT_EQ(run(dir, binary + " --check"), 0);
     EXPECT_EQ(dir.read("out.txt"),
-              "KOFFERIX.DAT: code page 437, LF line ends, 1 item\n"
-              "tripcats.dat: code page 437, LF line ends, 1 category\nno problems found\n");
+              "KOFFERIX.DAT: UTF-8 (plain ASCII so far), LF line ends, 1 item\n"
+              "tripcats.dat: UTF-8 (plain ASCII so far), LF line ends, 1 category\nno problems found\n");
+    EXPECT_EQ(run(dir, "KOFFERIX_FILE_CHARSET=latin1 " + binary + " --check"), 0);
+    EXPECT_EQ(dir.read("out.txt").substr(0, 60),
+              "KOFFERIX.DAT: Windows-1252 (as KOFFERIX_FILE_CHARSET says), ");
+    EXPECT_EQ(run(dir, "KOFFERIX_FILE_CHARSET=klingon " + binary + " --check"), 2);
+    EXPECT_EQ(dir.read("err.txt"),
+              "kofferix: KOFFERIX_FILE_CHARSET=klingon is no character set it knows (CP437, UTF-8, "
+              "WINDOWS-1252)\n");
     EXPECT_EQ(run(dir, binary + " --check MISSING.DAT"), 1);
     dir.write("edit.sh", "printf '\"Tent\",\"C\",\" 0\"\\n' >> \"$1\"\n");
     EXPECT_EQ(run(dir, "EDITOR='sh edit.sh' VISUAL= TMPDIR=. " + binary + " --edit"), 0)

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+// A file as the copy a text editor gets and back, and the reading of a Windows-1252 file: run for an
+// edit or a file of that set, built for size.
+#include <string>
+
+#include "console/text_format.h"
+#include "console/text_format_parts.h"
+
+namespace kofferix {
+
+using namespace text_parts;
+
+namespace text_parts {
+
+DecodedText decodeWindows1252(std::string_view bytes, LineEnds lineEnds) {
+    return decodeText(windows1252AsUtf8(bytes), {TextEncoding::utf8, lineEnds});
+}
+
+}  // namespace text_parts
+
+std::string editorCopyOf(std::string_view bytes, const TextFormat& format) {
+    std::string text;
+    if (format.encoding == TextEncoding::codePage437) {
+        text = encodeText(bytes, {TextEncoding::utf8, LineEnds::crLf});
+    } else if (format.encoding == TextEncoding::windows1252) {
+        text = windows1252AsUtf8(bytes);
+    } else {
+        std::size_t at = format.encoding == TextEncoding::utf8WithMark && bytes.starts_with(kByteOrderMark)
+                             ? kByteOrderMark.size()
+                             : 0;
+        text.reserve(bytes.size());
+        while (at < bytes.size()) {
+            const std::optional<Utf8Sequence> sequence = utf8SequenceAt(bytes, at);
+            if (!sequence) {
+                text += '?';
+                ++at;
+                continue;
+            }
+            text.append(bytes.substr(at, sequence->length));
+            at += sequence->length;
+        }
+    }
+    std::string copy;
+    copy.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == kCarriageReturn && at + 1 < text.size() && text[at + 1] == kLineFeed) continue;
+        copy += text[at];
+    }
+    return copy;
+}
+
+EditedFile fileFromEditorCopy(std::string_view copy, const TextFormat& format) {
+    EditedFile edited;
+    const bool crLf = format.lineEnds != LineEnds::lineFeed;
+    const bool codePage = format.encoding == TextEncoding::codePage437;
+    const bool windows1252 = format.encoding == TextEncoding::windows1252;
+    edited.bytes = textPrefix(format);
+    LineCounter lines;
+    std::size_t at = 0;
+    while (at < copy.size()) {
+        const char byte = copy[at];
+        if (static_cast<unsigned char>(byte) < 0x80) {
+            if (byte == kLineFeed && crLf && (at == 0 || copy[at - 1] != kCarriageReturn))
+                edited.bytes += kCarriageReturn;
+            edited.bytes += byte;
+            lines.see(copy, at);
+            ++at;
+            continue;
+        }
+        const std::optional<Utf8Sequence> sequence = utf8SequenceAt(copy, at);
+        if (!sequence) {
+            edited.lost.push_back({lines.line(), LostCharacter::kNotUtf8});
+            edited.bytes += '?';
+            ++at;
+            continue;
+        }
+        const std::optional<char> mapped = codePage      ? codePageByteOf(sequence->character)
+                                           : windows1252 ? windows1252CharOf(sequence->character)
+                                                         : std::nullopt;
+        if (!codePage && !windows1252) {
+            edited.bytes.append(copy.substr(at, sequence->length));
+        } else if (mapped) {
+            edited.bytes += *mapped;
+        } else {
+            edited.lost.push_back({lines.line(), sequence->character});
+            edited.bytes += '?';
+        }
+        at += sequence->length;
+    }
+    return edited;
+}
+
+}  // namespace kofferix
