@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     fuzzing::roundTrip<ItemTable>(
         bytes, piece, fuzzing::readItems,
-        [](const ItemTable& items, const TextFormat& format) { return itemFileBytes(items, format); });
+        [](const ItemTable& items, const TextFormat& format, const KeptRecords& kept) {
+            return itemFileBytes(items, format, {}, kept);
+        });
     return 0;
 }

@@ -78,18 +78,18 @@ template <class Table, class Read, class Write>
 void roundTrip(std::string_view bytes, std::size_t piece, Read read, Write write) {
     const Reading<Table> first = read(bytes, piece);
     if (first.outcome == LoadOutcome::unreadable) return;
-    const std::string written = write(first.table, first.reading.found.format);
+    const std::string written = write(first.table, first.reading.found.format, first.reading.kept);
     const Reading<Table> second = read(written, piece);
     check(second.outcome == LoadOutcome::complete);
     check(second.table.count() == first.table.count());
     for (int row = 1; row <= first.table.count(); ++row)
         check(sameRecord(first.table[row], second.table[row]));
     // What the writer writes is written again the same way.
-    check(write(second.table, second.reading.found.format) == written);
+    check(write(second.table, second.reading.found.format, second.reading.kept) == written);
     // So is what it writes as the program's own kind, code page 437 with CR LF.
-    const std::string own = write(first.table, TextFormat{});
+    const std::string own = write(first.table, TextFormat{}, first.reading.kept);
     const Reading<Table> ownRead = read(own, piece);
-    check(write(ownRead.table, ownRead.reading.found.format) == own);
+    check(write(ownRead.table, ownRead.reading.found.format, ownRead.reading.kept) == own);
 }
 
 }  // namespace kofferix::fuzzing

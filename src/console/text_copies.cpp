@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A file as the copy a text editor gets and back, and the reading of a Windows-1252 file: run for an
-// edit or a file of that set, built for size.
+// A file as the copy a text editor gets and back, and the stream that keeps the characters a reading
+// lost to the code page: run for an edit or a file with such characters, built for size.
 #include <string>
 
 #include "console/text_format.h"
@@ -12,11 +12,83 @@ using namespace text_parts;
 
 namespace text_parts {
 
+std::string keptStream(std::string_view bytes, const TextFormat& format) {
+    const bool lineFeedsAlone = format.lineEnds == LineEnds::lineFeed;
+    std::string kept;
+    kept.reserve(bytes.size() + bytes.size() / 4);
+    std::size_t at = format.encoding == TextEncoding::utf8WithMark && bytes.starts_with(kByteOrderMark)
+                         ? kByteOrderMark.size()
+                         : 0;
+    while (at < bytes.size()) {
+        const char byte = bytes[at];
+        const auto code = static_cast<unsigned char>(byte);
+        if (code < 0x80) {
+            if (byte == kLineFeed && lineFeedsAlone) kept += kCarriageReturn;
+            kept += byte;
+            ++at;
+            continue;
+        }
+        if (const std::optional<Utf8Sequence> sequence = utf8SequenceAt(bytes, at)) {
+            kept.append(bytes.substr(at, sequence->length));
+            at += sequence->length;
+        } else {
+            kept += '?';
+            ++at;
+        }
+    }
+    return kept;
+}
+
 DecodedText decodeWindows1252(std::string_view bytes, LineEnds lineEnds) {
     return decodeText(windows1252AsUtf8(bytes), {TextEncoding::utf8, lineEnds});
 }
 
 }  // namespace text_parts
+
+std::size_t charactersLostIn(std::string_view text) {
+    std::size_t lost = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const std::optional<Utf8Sequence> sequence = utf8SequenceAt(text, at);
+        if (!sequence) {
+            ++at;
+            continue;
+        }
+        if (!codePageByteOf(sequence->character)) ++lost;
+        at += sequence->length;
+    }
+    return lost;
+}
+
+std::optional<std::string> encodeFromUtf8(std::string_view text, const TextFormat& format) {
+    const bool lineFeedsAlone = format.lineEnds == LineEnds::lineFeed;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const char byte = text[at];
+        if (static_cast<unsigned char>(byte) < 0x80) {
+            if (!(lineFeedsAlone && byte == kCarriageReturn)) out += byte;
+            ++at;
+            continue;
+        }
+        const std::optional<Utf8Sequence> sequence = utf8SequenceAt(text, at);
+        if (!sequence) return std::nullopt;
+        if (isUtf8(format.encoding)) {
+            out.append(text.substr(at, sequence->length));
+        } else {
+            const std::optional<char> mapped = format.encoding == TextEncoding::windows1252
+                                                   ? windows1252CharOf(sequence->character)
+                                                   : codePageByteOf(sequence->character);
+            if (!mapped) return std::nullopt;
+            out += *mapped;
+        }
+        at += sequence->length;
+    }
+    return out;
+}
 
 std::string editorCopyOf(std::string_view bytes, const TextFormat& format) {
     std::string text;

@@ -55,6 +55,7 @@ DecodedText decodeText(std::string_view bytes, const TextFormat& format) {
         decoded.bytes += '?';
         if (endOfData) return;
         ++decoded.lostCount;
+        if (character != LostCharacter::kNotUtf8) ++decoded.keepableCount;
         if (decoded.lost.size() < DecodedText::kLostListed) decoded.lost.push_back({lines.line(), character});
     };
     while (at < bytes.size()) {
@@ -81,6 +82,7 @@ DecodedText decodeText(std::string_view bytes, const TextFormat& format) {
         }
         at += sequence->length;
     }
+    if (decoded.keepableCount > 0) decoded.kept = keptStream(bytes, format);
     return decoded;
 }
 

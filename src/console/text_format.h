@@ -96,7 +96,20 @@ struct DecodedText {
     std::string bytes;
     std::vector<LostCharacter> lost;  // in order, at most kLostListed
     std::size_t lostCount = 0;
+    // Of the lost ones, those that are characters (not bytes that are no UTF-8), which a save can
+    // keep as they stand; and, when there are any, the whole stream again in UTF-8 with these
+    // characters as themselves, every other character as its glyph and every line end, quote and
+    // comma where `bytes` has it, so that the field reader finds the same fields in both.
+    std::size_t keepableCount = 0;
+    std::string kept;
 };
+
+// How many characters of UTF-8 `text` code page 437 cannot hold, which a reading makes "?".
+std::size_t charactersLostIn(std::string_view text);
+
+// UTF-8 text with CR LF line ends (a kept stream's values) in `format`, as encodeText writes code
+// page 437 text; none when the format's encoding cannot hold one of its characters.
+std::optional<std::string> encodeFromUtf8(std::string_view text, const TextFormat& format);
 
 // `bytes` as code page 437 with CR LF line ends, by `format`: UTF-8 and Windows-1252 characters become
 // the code page's bytes (the mark dropped), line feeds alone become CR LF. A character whose code page byte

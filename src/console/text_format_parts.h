@@ -73,6 +73,10 @@ private:
     int m_line = 1;
 };
 
+// The stream decodeText makes of the UTF-8 `bytes` in `format`, again in UTF-8: every character as
+// itself, bytes that are no UTF-8 as "?", line feeds alone as CR LF (DecodedText::kept).
+std::string keptStream(std::string_view bytes, const TextFormat& format);
+
 // decodeText of Windows-1252 `bytes`: each byte is one character, which reads as the same character
 // in UTF-8 does.
 DecodedText decodeWindows1252(std::string_view bytes, LineEnds lineEnds);

@@ -8,6 +8,13 @@
 
 namespace kofferix {
 
+TransferResult BytesInputFile::read(std::span<char> buffer) {
+    const std::size_t count = std::min(buffer.size(), m_bytes.size() - m_position);
+    std::copy_n(m_bytes.data() + m_position, count, buffer.data());
+    m_position += count;
+    return {count, 0};
+}
+
 void TextInput::fill() {
     if (m_atEnd || m_position < m_end) return;
     if (m_form == InputForm::text) {

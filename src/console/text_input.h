@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,17 @@
 #include "console/text_format.h"
 
 namespace kofferix {
+
+// A file to read that is bytes held in memory, which must outlive it.
+class BytesInputFile final : public InputFile {
+public:
+    explicit BytesInputFile(std::string_view bytes) : m_bytes(bytes) {}
+    TransferResult read(std::span<char> buffer) override;
+
+private:
+    std::string_view m_bytes;
+    std::size_t m_position = 0;
+};
 
 // How a file is read: byte for byte, or as a text whose encoding and line ends are found first.
 enum class InputForm {

@@ -13,8 +13,13 @@ std::string codePointName(char32_t character) {
     return "U+" + digits;
 }
 
+bool isNote(ReadProblemKind kind) {
+    return kind == ReadProblemKind::keptCharacter;
+}
+
 bool movesOrLosesData(ReadProblemKind kind) {
     switch (kind) {
+        case ReadProblemKind::keptCharacter:
         case ReadProblemKind::trailingBlankLine:
         case ReadProblemKind::unknownCategory:
         case ReadProblemKind::rateNotNumber:
@@ -51,6 +56,9 @@ std::string describeProblem(const ReadProblem& problem) {
             return "records from here on are left out: " + detail;
         case ReadProblemKind::lostCharacter:
             return "a character code page 437 lacks (" + detail + "), read as \"?\"";
+        case ReadProblemKind::keptCharacter:
+            return "note: a character code page 437 lacks (" + detail +
+                   "), shown as \"?\" and written back as it stands";
         case ReadProblemKind::notUtf8:
             return "bytes that are not UTF-8, read as \"?\"";
         case ReadProblemKind::unknownCategory:
@@ -63,7 +71,7 @@ std::string describeProblem(const ReadProblem& problem) {
 
 void FileReading::add(ReadProblem problem) {
     if (problems.size() >= kProblemsListed) {
-        ++problemsLeftOut;
+        if (!isNote(problem.kind)) ++problemsLeftOut;
         return;
     }
     // Problems mostly come in the order of their lines; the few that do not are put in place.

@@ -24,6 +24,7 @@ enum class ReadProblemKind {
     valueTooLong,        // a value too long for a text: nothing from it on is read
     pastCapacity,        // records past what the table holds, left out
     lostCharacter,       // a character code page 437 lacks, read as "?"
+    keptCharacter,       // a character code page 437 lacks, shown as "?" but kept as it stands
     notUtf8,             // bytes that are not UTF-8 in a UTF-8 file, read as "?"
     unknownCategory,     // an item's category code that the category file does not hold
     rateNotNumber,       // a rate text that does not read as a number
@@ -44,8 +45,21 @@ std::string codePointName(char32_t character);
 // that writing them would lose or move data.
 bool movesOrLosesData(ReadProblemKind kind);
 
+// Whether a problem of this kind is only worth knowing: a report lists it as a note and counts it
+// as no problem.
+bool isNote(ReadProblemKind kind);
+
 // The sentence that describes a problem in a report, without its file and line.
 std::string describeProblem(const ReadProblem& problem);
+
+// A loaded record that holds characters code page 437 lacks: its values as the table has them (each
+// such character as "?"), and as the file has them, in UTF-8, which a save writes in their place.
+struct KeptRecord {
+    std::vector<std::string> values;
+    std::vector<std::string> originals;
+    friend bool operator==(const KeptRecord&, const KeptRecord&) = default;
+};
+using KeptRecords = std::vector<KeptRecord>;
 
 // What a load found about its file besides the records: whether it was there, its format and stamp,
 // where each record begins, and what did not read cleanly.
@@ -59,6 +73,7 @@ struct FileReading {
     std::vector<int> recordLines;       // the line each loaded record begins on, row 1 first
     std::vector<ReadProblem> problems;  // in order of their lines
     std::size_t problemsLeftOut = 0;
+    KeptRecords kept;  // in file order
 
     // Records a problem (or counts it when the list is full).
     void add(ReadProblem problem);

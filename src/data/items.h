@@ -36,8 +36,11 @@ LoadOutcome loadItems(DataFileSource& source, StepRunner& steps, Region region, 
 // replaces as its backup; ends with all files closed. False when a step failed and the file was left
 // as it was (the console's outputReport says why, where the code does not); a backup that could not
 // be made, or that could not get the file's owner and permissions, is logged and the save goes on.
+// Rows that match a record `kept` by a load, value for value, are written as the file had them, with
+// the characters code page 437 lacks that the table shows as "?".
 bool saveItems(Console& console, StepRunner& steps, Region region, const std::string& name,
-               const ItemTable& items, const TextFormat& format = {}, ForcedEncoding forced = {});
+               const ItemTable& items, const TextFormat& format = {}, ForcedEncoding forced = {},
+               const KeptRecords& kept = {});
 
 // What the user is told of a data file `name` that a save refused for `refusal` (no blanks around
 // it); empty for FileRefusal::none.
@@ -45,6 +48,7 @@ std::string refusalText(FileRefusal refusal, const std::string& name);
 
 // The bytes of a packing-data file of rows 1 to the count of `items`, in `format` as saveItems
 // writes them.
-std::string itemFileBytes(const ItemTable& items, const TextFormat& format, ForcedEncoding forced = {});
+std::string itemFileBytes(const ItemTable& items, const TextFormat& format, ForcedEncoding forced = {},
+                          const KeptRecords& kept = {});
 
 }  // namespace kofferix

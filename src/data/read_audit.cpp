@@ -69,7 +69,7 @@ void ReadAudit::pastCapacity(int capacity) {
         {ReadProblemKind::pastCapacity, m_recordLine, "the list holds " + std::to_string(capacity)});
 }
 
-void ReadAudit::finish(TextInput& input) {
+void ReadAudit::finish(TextInput& input, bool charactersKept) {
     m_input = &input;
     flushBlankLines(ReadProblemKind::trailingBlankLine);
     if (const std::optional<std::size_t> after = dataAfterEnd(input.text()))
@@ -79,10 +79,13 @@ void ReadAudit::finish(TextInput& input) {
         if (lost.character == LostCharacter::kNotUtf8) {
             m_reading.add({ReadProblemKind::notUtf8, lost.line, {}});
         } else {
-            m_reading.add({ReadProblemKind::lostCharacter, lost.line, codePointName(lost.character)});
+            m_reading.add({charactersKept ? ReadProblemKind::keptCharacter : ReadProblemKind::lostCharacter,
+                           lost.line, codePointName(lost.character)});
         }
     }
-    m_reading.problemsLeftOut += decoded.lostCount - decoded.lost.size();
+    // Characters kept are notes: those the list leaves out go uncounted too.
+    if (!charactersKept || decoded.lostCount != decoded.keepableCount)
+        m_reading.problemsLeftOut += decoded.lostCount - decoded.lost.size();
 }
 
 }  // namespace kofferix

@@ -37,8 +37,9 @@ public:
     int recordLine() const { return m_recordLine; }
 
     // The load is over: blank lines still pending trail the records; bytes after the end of the data
-    // and the characters the reading lost are noted.
-    void finish(TextInput& input);
+    // and the characters the reading lost are noted, as kept when `charactersKept` (every one of them
+    // stands in a loaded record that keeps it).
+    void finish(TextInput& input, bool charactersKept = false);
 
 private:
     int lineOf(std::size_t position) { return m_input != nullptr ? m_input->lineAt(position) : 0; }

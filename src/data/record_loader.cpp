@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "data/record_loader.h"
 
+#include <limits>
+#include <memory>
+#include <optional>
+
 #include "console/failure.h"
 #include "data/field_reader.h"
 
@@ -16,7 +20,23 @@ std::string RecordFields::next() {
         throw;
     }
     m_audit.field(value, trace, ++m_index);
+    if (m_kept != nullptr && !m_keptLost) {
+        try {
+            std::string original = readField(*m_kept);
+            m_charactersKept += charactersLostIn(original);
+            m_record.values.push_back(value);
+            m_record.originals.push_back(std::move(original));
+        } catch (const Failure&) {
+            // A value longer in UTF-8 than a text can be: this record is not kept.
+            m_keptLost = true;
+        }
+    }
     return value;
+}
+
+std::optional<KeptRecord> RecordFields::keptRecord() const {
+    if (!keptAlong() || m_charactersKept == 0) return std::nullopt;
+    return m_record;
 }
 
 LoadResult loadRecords(DataFileSource& source, StepRunner& steps, Region region, const std::string& name,
@@ -32,14 +52,37 @@ LoadResult loadRecords(DataFileSource& source, StepRunner& steps, Region region,
     LoadResult result;
     int n = 1;
     bool incomplete = false;
+    // The stream with the characters the code page lacks, read along while it keeps up.
+    std::unique_ptr<TextInput> kept;
+    bool keptLooked = false;
+    bool keptAlong = true;
+    std::size_t charactersKept = 0;
     for (;;) {
         const int row = n <= layout.capacity ? n : 0;
+        std::optional<RecordFields> fields;
         const int readError = steps.step(region, [&] {
             TextInput& input = source.input();
             audit.beginRecord(input);
-            RecordFields fields(input, audit);
-            layout.readRecord(row, fields);
+            if (!keptLooked) {
+                input.peek();  // the text is read and decoded at its first look
+                keptLooked = true;
+                const DecodedText& decoded = input.decoded();
+                if (decoded.keepableCount > 0)
+                    kept = std::make_unique<TextInput>(std::make_unique<BytesInputFile>(decoded.kept),
+                                                       std::numeric_limits<std::size_t>::max());
+            }
+            fields.emplace(input, audit, kept.get());
+            layout.readRecord(row, *fields);
         });
+        if (kept && fields && !fields->keptAlong()) {
+            kept.reset();
+            keptAlong = false;
+        }
+        if (readError == 0 && row > 0 && fields) {
+            charactersKept += fields->charactersKept();
+            if (std::optional<KeptRecord> record = fields->keptRecord())
+                reading.kept.push_back(std::move(*record));
+        }
         if (readError == error::kInputPastEnd) {
             incomplete = true;
             audit.recordCut();
@@ -75,7 +118,10 @@ LoadResult loadRecords(DataFileSource& source, StepRunner& steps, Region region,
         TextInput& input = source.input();
         reading.found = input.finding();
         reading.bytes = input.fileBytes();
-        audit.finish(input);
+        // Every character the code page lacks stands in a record that keeps it, or none is kept.
+        const bool allKept = keptAlong && charactersKept == input.decoded().keepableCount;
+        if (!allKept) reading.kept.clear();
+        audit.finish(input, allKept);
     }
     steps.step(region, [&] { source.close(); });
 

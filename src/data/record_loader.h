@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "console/step_runner.h"
@@ -19,17 +20,32 @@ struct LoadResult {
     LoadOutcome outcome = LoadOutcome::complete;
 };
 
-// The fields of one record, read one after the other; each is noted by the load's audit.
+// The fields of one record, read one after the other; each is noted by the load's audit. Where the
+// file lost characters to the code page, the same fields are read along from `kept`, the stream that
+// holds them (DecodedText::kept), so that the record can be written back as the file has it.
 class RecordFields {
 public:
-    RecordFields(TextInput& input, ReadAudit& audit) : m_input(input), m_audit(audit) {}
+    RecordFields(TextInput& input, ReadAudit& audit, TextInput* kept = nullptr)
+        : m_input(input), m_audit(audit), m_kept(kept) {}
     // The text of the record's next field (readField); raises as readField does.
     std::string next();
+
+    // Whether the kept stream was read along to the end of the record: false when there is none, or
+    // one of its fields was too long to read.
+    bool keptAlong() const { return m_kept != nullptr && !m_keptLost; }
+    // The record as the table has it and as the file has it, when the two differ.
+    std::optional<KeptRecord> keptRecord() const;
+    // How many characters the code page lacks the record's values hold.
+    std::size_t charactersKept() const { return m_charactersKept; }
 
 private:
     TextInput& m_input;
     ReadAudit& m_audit;
+    TextInput* m_kept;
     int m_index = 0;
+    bool m_keptLost = false;
+    KeptRecord m_record;
+    std::size_t m_charactersKept = 0;
 };
 
 // How a file's records are laid out and stored: the fields a record holds, the rows the table has,

@@ -94,7 +94,7 @@ void sortAndSave(Session& session) {
         return;
     }
     const bool saved = saveItems(console, trap, region, fileName, session.items, savedFormat(session.state),
-                                 session.state.fileEncoding);
+                                 session.state.fileEncoding, hold.reading.kept);
     hold = DataFileHold{};
     // The failures are in the log; the user learns here that the items entered were not kept, and
     // why where the log's code does not say it.

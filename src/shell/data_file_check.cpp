@@ -187,7 +187,9 @@ int checkDataFiles(FileSystem& files, const std::string& name, CommandIo& io, Fo
         if (file.reading.problemsLeftOut > 0)
             listed += file.name + ": " + std::to_string(file.reading.problemsLeftOut) +
                       " more problems not listed\n";
-        problems += found.size() + file.reading.problemsLeftOut;
+        problems += static_cast<std::size_t>(std::count_if(
+                        found.begin(), found.end(), [](const ReadProblem& p) { return !isNote(p.kind); })) +
+                    file.reading.problemsLeftOut;
     }
     report += listed;
     report += problems == 0 ? "no problems found\n"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -87,8 +88,10 @@ std::vector<std::string> problemsOf(FileSystem& files, const std::string& name, 
     }
     std::vector<std::string> lines;
     for (const ReadProblem& problem :
-         problemsFound(examined, categories ? &*categories : nullptr, std::move(lost)))
-        lines.push_back(problemLine(name, problem));
+         problemsFound(examined, categories ? &*categories : nullptr, std::move(lost))) {
+        // What is only worth knowing about the file stays out: the edit writes it as it stands.
+        if (!isNote(problem.kind)) lines.push_back(problemLine(name, problem));
+    }
     if (examined.failure != 0)
         lines.push_back(name + ": " + std::string(errorMessage(examined.failure)) + "\n");
     return lines;

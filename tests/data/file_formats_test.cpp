@@ -44,6 +44,16 @@ TEST(DataFileForms, ReadPrintedAndRewrittenAsFound) {
          bom + "\"Caf\xC3\xA9\",\"C\",\" 1\"\n\"Hat\",\"C\",\" 1\"\n"},
         {"UTF-8 with its mark, CR LF", bom + "\"Caf\xC3\xA9\",\"C\",\" 1\"\r\n",
          bom + "\"Caf\xC3\xA9\",\"C\",\" 1\"\r\n\"Hat\",\"C\",\" 1\"\r\n"},
+        {"Latin-1, line feeds", "\"Caf\xE9\",\"C\",\" 1\"\n",
+         "\"Caf\xE9\",\"C\",\" 1\"\n\"Hat\",\"C\",\" 1\"\n"},
+        // The curly quotes code page 437 lacks show as "?" and are written back as they were.
+        {"Windows-1252 with curly quotes, line feeds",
+         "\"\x93"
+         "Caf\xE9\x94 au lait\",\"C\",\" 1\"\n",
+         "\"\x93"
+         "Caf\xE9\x94 au lait\",\"C\",\" 1\"\n\"Hat\",\"C\",\" 1\"\n"},
+        {"UTF-8 with a euro sign, line feeds", "\"Caf\xC3\xA9 \xE2\x82\xAC\",\"C\",\" 1\"\n",
+         "\"Caf\xC3\xA9 \xE2\x82\xAC\",\"C\",\" 1\"\n\"Hat\",\"C\",\" 1\"\n"},
         {"a mark alone", bom, bom + "\"Hat\",\"C\",\" 1\"\r\n"},
         {"an empty file", "", "\"Hat\",\"C\",\" 1\"\r\n"},
     };

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "console/recording_steps.h"
 #include "console/textconv.h"
+#include "data/data_file_source.h"
 #include "data/field_reader.h"
 #include "support/data_records.h"
 #include "support/error_log.h"
@@ -254,6 +256,31 @@ TEST(SaveItems, ReadsBackAsWritten) {
         EXPECT_EQ(t.app.items[static_cast<int>(i + 1)], stored) << "row " << i + 1;
     }
     EXPECT_EQ(t.dir.read("kofferix.err"), "");
+}
+
+// A row that holds what a record kept by the load holds is written as the file had it; each record
+// kept stands for one such row, the first, and a row typed to look the same is written as typed.
+TEST(SaveItems, RecordsKeptByTheLoadAreWrittenAsTheFileHadThem) {
+    const TextFormat utf8{TextEncoding::utf8, LineEnds::lineFeed};
+    const std::string file = "\"\xE2\x80\x9CHat\xE2\x80\x9D\",\"C\",\" 1\"\n\"Map\",\"G\",\" 0\"\n";
+    BytesSource source("KOFFERIX.DAT", file);
+    RecordingSteps steps;
+    ItemTable items;
+    FileReading reading;
+    loadItems(source, steps, Region::general, "KOFFERIX.DAT", items, &reading);
+    ASSERT_EQ(items.count(), 2);
+    EXPECT_EQ(items[1], (ItemRecord{"?Hat?", "C", " 1"}));
+    EXPECT_TRUE(reading.readCleanly());
+    ASSERT_EQ(reading.kept.size(), 1U);
+    EXPECT_EQ(itemFileBytes(items, reading.found.format, {}, reading.kept), file);
+
+    items.setCount(3);
+    items[3] = ItemRecord{"?Hat?", "C", " 1"};
+    EXPECT_EQ(itemFileBytes(items, reading.found.format, {}, reading.kept),
+              file + "\"?Hat?\",\"C\",\" 1\"\n");
+    EXPECT_EQ(itemFileBytes(items, utf8),
+              "\"?Hat?\",\"C\",\" 1\"\n\"Map\",\"G\",\" 0\"\n\"?Hat?\",\"C\",\" 1\"\n")
+        << "nothing kept: the table as it stands";
 }
 
 TEST(SaveItems, NoItemsLeaveAnEmptyFile) {

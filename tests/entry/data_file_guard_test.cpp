@@ -44,7 +44,7 @@ TEST(DataFileGuard, AFileNotReadCleanlyIsNotSavedOver) {
         {"a blank line between records", record("Socks", "C", " 1") + "\r\n" + record("Tent", "G", " 0")},
         {"four fields on a line", "\"Socks\",\"C\",\" 1\",\"x\"\r\n" + record("Tent", "G", " 0")},
         {"a record cut at the end", three + "\"Hat\",\"C\""},
-        {"a character the code page lacks", "\"5 \xE2\x82\xAC coins\",\"M\",\" 0\"\r\n"},
+        {"bytes that are not UTF-8 after a mark", "\xEF\xBB\xBF\"Caf\xFF\",\"C\",\" 1\"\r\n"},
         {"a binary file", std::string("\x7F"
                                       "ELF\x02\x01\x01\0\0\0\0\0\x1A\x03\0>\0\x01\0\0\0",
                                       21) +

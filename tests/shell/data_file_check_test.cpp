@@ -81,8 +81,15 @@ TEST(CheckDataFiles, ReportsWhatItFoundLineByLine) {
          1},
         {"an item past 200", many,
          "KOFFERIX.DAT:201: records from here on are left out: the list holds 200\n1 problem found\n", 1},
-        {"a character the code page lacks", record("5 \xE2\x82\xAC", "C", " 1"),
-         "KOFFERIX.DAT:1: a character code page 437 lacks (U+20AC), read as \"?\"\n1 problem found\n", 1},
+        {"a character the code page lacks, kept", record("5 \xE2\x82\xAC", "C", " 1"),
+         "KOFFERIX.DAT:1: note: a character code page 437 lacks (U+20AC), shown as \"?\" and written back as "
+         "it stands\nno problems found\n",
+         0},
+        {"a character the code page lacks, lost with its record",
+         record("a", "C", " 1") + "\"5 \xE2\x82\xAC\"",
+         "KOFFERIX.DAT:2: a record cut short by the end of the data\n"
+         "KOFFERIX.DAT:2: a character code page 437 lacks (U+20AC), read as \"?\"\n2 problems found\n",
+         1},
     };
     for (const Case& c : cases) {
         testing::TempDir dir;
