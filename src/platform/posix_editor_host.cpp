@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,9 +60,31 @@ std::string scratchDirectoryFromEnvironment() {
     return directory.empty() ? "/tmp" : directory;
 }
 
-std::string PosixEditorHost::makeScratch(std::string_view bytes, int& error) {
-    std::string path = m_directory + "/kofferix-XXXXXX";
-    const int fd = ::mkstemp(path.data());
+bool editorTakesLine(std::string_view editorCommand) {
+    const std::size_t begin = editorCommand.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) return false;
+    std::string_view word = editorCommand.substr(begin);
+    word = word.substr(0, word.find_first_of(" \t"));
+    if (const std::size_t slash = word.rfind('/'); slash != std::string_view::npos)
+        word.remove_prefix(slash + 1);
+    for (const std::string_view known : {"vi", "vim", "nvim", "nano", "emacs", "micro", "kak", "helix", "hx"})
+        if (word == known) return true;
+    return false;
+}
+
+std::string scratchTemplate(const std::string& directory, std::string_view fileName) {
+    constexpr std::size_t kLongestName = 64;
+    if (const std::size_t slash = fileName.rfind('/'); slash != std::string_view::npos)
+        fileName.remove_prefix(slash + 1);
+    std::string name(fileName.substr(0, kLongestName));
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+    return directory + "/kofferix-" + name + "-XXXXXX.txt";
+}
+
+std::string PosixEditorHost::makeScratch(std::string_view fileName, std::string_view bytes, int& error) {
+    std::string path = scratchTemplate(m_directory, fileName);
+    const int fd = ::mkstemps(path.data(), 4);
     if (fd < 0) {
         error = systemErrorCode(errno, SystemAction::create);
         return {};
@@ -97,8 +120,17 @@ void PosixEditorHost::removeScratch(const std::string& path) {
     ::unlink(path.c_str());
 }
 
-int PosixEditorHost::runEditor(const std::string& path) {
-    const std::string script = m_command + " \"$1\"";
+void PosixEditorHost::keepScratch(const std::string& path) {
+    // An editor that wrote a new file in place of the copy gave it the mode of its own choosing.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    ::close(fd);
+}
+
+int PosixEditorHost::runEditor(const std::string& path, int line) {
+    const std::string script =
+        m_command + (line > 0 && editorTakesLine(m_command) ? " +" + std::to_string(line) : "") + " \"$1\"";
     std::vector<char*> arguments = {const_cast<char*>("/bin/sh"),      const_cast<char*>("-c"),
                                     const_cast<char*>(script.c_str()), const_cast<char*>("kofferix"),
                                     const_cast<char*>(path.c_str()),   nullptr};

@@ -67,9 +67,15 @@ bool standsAsRead(FileSystem& files, const std::string& name, const Original& or
     return now.error == 0 && sameFileAndSize(now.stamp, original.stamp) && now.bytes == original.bytes;
 }
 
-// The problems of the file `written` would make, as the check reports them, one line each.
-std::vector<std::string> problemsOf(FileSystem& files, const std::string& name, DataFileKind kind,
-                                    const EditedFile& written, ForcedEncoding forced) {
+// The problems of an edited file as the check reports them, one line each, and the line of the
+// first one that has a line (0 when none has).
+struct Findings {
+    std::vector<std::string> lines;
+    int firstLine = 0;
+};
+
+Findings problemsOf(FileSystem& files, const std::string& name, DataFileKind kind, const EditedFile& written,
+                    ForcedEncoding forced) {
     BytesSource edited(name, written.bytes, forced);
     const DataFileExamination examined = examineDataFile(edited, name, kind);
     std::vector<ReadProblem> lost;
@@ -86,15 +92,17 @@ std::vector<std::string> problemsOf(FileSystem& files, const std::string& name, 
         FileSystemSource disk(files, forced);
         categories = examineDataFile(disk, kCategoryFileName, DataFileKind::categories);
     }
-    std::vector<std::string> lines;
+    Findings findings;
     for (const ReadProblem& problem :
          problemsFound(examined, categories ? &*categories : nullptr, std::move(lost))) {
         // What is only worth knowing about the file stays out: the edit writes it as it stands.
-        if (!isNote(problem.kind)) lines.push_back(problemLine(name, problem));
+        if (isNote(problem.kind)) continue;
+        findings.lines.push_back(problemLine(name, problem));
+        if (findings.firstLine == 0) findings.firstLine = problem.line;
     }
     if (examined.failure != 0)
-        lines.push_back(name + ": " + std::string(errorMessage(examined.failure)) + "\n");
-    return lines;
+        findings.lines.push_back(name + ": " + std::string(errorMessage(examined.failure)) + "\n");
+    return findings;
 }
 
 // The file an edited copy becomes: in the file's own `format`, but in UTF-8 where the bytes would
@@ -135,20 +143,43 @@ int failed(CommandIo& io, const std::string& name, int code) {
     return 2;
 }
 
-// failed, telling why a save refused the file where the code does not say it.
-int refused(CommandIo& io, const std::string& name, int code, FileRefusal refusal) {
+// The copy being edited. It is removed when the edit ends, unless what it holds is in no file: then
+// it stays where it is, and the user is told where.
+class Scratch {
+public:
+    Scratch(EditorHost& editor, std::string path) : m_editor(editor), m_path(std::move(path)) {}
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch() {
+        if (m_path.empty()) return;
+        if (m_kept) {
+            m_editor.keepScratch(m_path);
+        } else {
+            m_editor.removeScratch(m_path);
+        }
+    }
+
+    const std::string& path() const { return m_path; }
+    // Keeps the copy; the words that say where, to end a message with.
+    std::string keep() {
+        m_kept = true;
+        return "; your edits are kept in " + m_path;
+    }
+
+private:
+    EditorHost& m_editor;
+    std::string m_path;
+    bool m_kept = false;
+};
+
+// A file that could not be written, said with why a save refused it where the code does not say
+// it, and with where the edits are kept: exit status 2.
+int refused(CommandIo& io, const std::string& name, int code, FileRefusal refusal, Scratch& scratch) {
     const std::string text = refusalText(refusal, name);
-    if (text.empty()) return failed(io, name, code);
-    io.err("kofferix: " + text + "\n");
+    io.err("kofferix: " + (text.empty() ? name + ": " + std::string(errorMessage(code)) : text) +
+           scratch.keep() + "\n");
     return 2;
 }
-
-// Removes the scratch file when the edit ends, however it ends.
-struct Scratch {
-    EditorHost& editor;
-    std::string path;
-    ~Scratch() { editor.removeScratch(path); }
-};
 }  // namespace
 
 int editDataFile(FileSystem& files, EditorHost& editor, const std::string& name, CommandIo& io,
@@ -169,51 +200,64 @@ int editDataFile(FileSystem& files, EditorHost& editor, const std::string& name,
     const TextFormat format = findTextFormat(original.bytes, forced).format;
     const std::string copy = editorCopyOf(original.bytes, format);
     int scratchError = 0;
-    Scratch scratch{editor, editor.makeScratch(copy, scratchError)};
-    if (scratch.path.empty()) return failed(io, "the copy to edit", scratchError);
+    Scratch scratch(editor, editor.makeScratch(fileName, copy, scratchError));
+    if (scratch.path().empty()) return failed(io, "the copy to edit", scratchError);
 
+    int line = 0;  // where the editor opens the copy: the first problem, once there is one
     for (;;) {
-        const int status = editor.runEditor(scratch.path);
+        const int status = editor.runEditor(scratch.path(), line);
+        std::string edited;
+        if (!editor.readScratch(scratch.path(), edited)) {
+            io.err("kofferix: " + scratch.path() + ": " + std::string(errorMessage(error::kDeviceIoError)) +
+                   scratch.keep() + "\n");
+            return 2;
+        }
         if (status != 0) {
-            io.err(status < 0 ? "kofferix: the editor could not be run or did not end well: nothing written\n"
+            // A copy the editor left as it was holds no edits to keep.
+            const std::string where = edited == copy ? std::string() : scratch.keep();
+            io.err(status < 0 ? "kofferix: the editor could not be run or did not end well: nothing written" +
+                                    where + "\n"
                               : "kofferix: the editor ended with status " + std::to_string(status) +
-                                    ": nothing written\n");
+                                    ": nothing written" + where + "\n");
             return 1;
         }
-        std::string edited;
-        if (!editor.readScratch(scratch.path, edited)) return failed(io, scratch.path, error::kDeviceIoError);
         if (edited == copy) {
             io.out(fileName + ": unchanged, nothing written\n");
             return 0;
         }
         const Written chosen = writtenFrom(edited, format, forced);
         const EditedFile& written = chosen.file;
-        const std::vector<std::string> problems = problemsOf(files, fileName, kind, written, forced);
-        if (!problems.empty()) {
-            for (const std::string& line : problems)
-                io.out(line);
+        const Findings problems = problemsOf(files, fileName, kind, written, forced);
+        if (!problems.lines.empty()) {
+            for (const std::string& text : problems.lines)
+                io.out(text);
             const Choice choice = ask(io);
-            if (choice == Choice::editAgain) continue;
+            if (choice == Choice::editAgain) {
+                line = problems.firstLine;
+                continue;
+            }
             if (choice == Choice::quit) {
-                io.out(fileName + ": nothing written\n");
+                io.out(fileName + ": nothing written" + scratch.keep() + "\n");
                 return 1;
             }
             if (!written.lost.empty()) {
                 // A character the file's encoding cannot hold is never replaced behind the user's back.
                 io.out(fileName + ": the characters listed cannot be written in " +
                        describeTextFormat(format) + "; edit them away first\n");
+                line = problems.firstLine;
                 continue;
             }
         }
         if (!standsAsRead(files, fileName, original)) {
-            io.err("kofferix: " + fileName + " was changed meanwhile: nothing written\n");
+            io.err("kofferix: " + fileName + " was changed meanwhile: nothing written" + scratch.keep() +
+                   "\n");
             return 1;
         }
         Opened<OutputTarget> target = files.openForReplacing(fileName);
-        if (target.error != 0) return refused(io, fileName, target.error, target.refusal);
+        if (target.error != 0) return refused(io, fileName, target.error, target.refusal, scratch);
         const TransferResult result = target.target->write(written.bytes);
         const int finished = result.error != 0 ? result.error : target.target->finish();
-        if (finished != 0) return refused(io, fileName, finished, target.target->refusal());
+        if (finished != 0) return refused(io, fileName, finished, target.target->refusal(), scratch);
         if (const int backup = target.target->backupError(); backup != 0)
             io.err("kofferix: " + fileName + ": the old file could not be kept as the backup: " +
                    std::string(errorMessage(backup)) + "\n");

@@ -36,6 +36,17 @@ struct EditRun {
                 names += entry.path().filename().string();
         return names;
     }
+    // The path the last message names as the place the edits are kept in; empty when none does.
+    std::string keptPath() const {
+        const std::string said = "; your edits are kept in ";
+        for (const std::string* text : {&io.output, &io.errors}) {
+            const std::size_t at = text->find(said);
+            if (at == std::string::npos) continue;
+            const std::size_t begin = at + said.size();
+            return text->substr(begin, text->find('\n', begin) - begin);
+        }
+        return {};
+    }
 
     testing::TempDir dir;
     testing::ScriptedIo io;
@@ -102,6 +113,7 @@ TEST(EditDataFile, EachAnswerToTheProblemsFound) {
         run.dir.write("KOFFERIX.DAT", kSocks);
         run.dir.write("tripcats.dat", "C,Clothing\r\n");
         EXPECT_EQ(run.edit(c.script, "", c.answers), c.status) << c.what;
+        EXPECT_EQ(run.scratchFiles().empty(), c.written) << c.what << ": the copy stays unless written";
         int asked = 0;
         for (std::size_t at = run.io.output.find(kWhatNow); at != std::string::npos;
              at = run.io.output.find(kWhatNow, at + 1))
@@ -113,30 +125,93 @@ TEST(EditDataFile, EachAnswerToTheProblemsFound) {
     }
 }
 
-TEST(EditDataFile, NothingWrittenWhenNothingChangedOrTheEditorFailed) {
+// Every way out that writes nothing keeps what was edited, readable by its owner alone, and says
+// where; a copy that holds no edits goes.
+TEST(EditDataFile, EveryWayOutThatWritesNothingKeepsTheEdits) {
     struct Case {
         const char* what;
         std::string script;
+        std::deque<std::string> answers;
         int status;
-        std::string error;
+        std::string message;  // before "; your edits are kept in PATH", or the whole message
+        bool kept;
     };
     const Case cases[] = {
-        {"unchanged", ":\n", 0, ""},
-        {"the editor fails", kAppendTent + "exit 3\n", 1,
-         "kofferix: the editor ended with status 3: nothing written\n"},
-        {"the file changed meanwhile", kAppendTent + "printf 'other' > KOFFERIX.DAT\n", 1,
-         "kofferix: KOFFERIX.DAT was changed meanwhile: nothing written\n"},
+        {"unchanged", ":\n", {}, 0, "KOFFERIX.DAT: unchanged, nothing written\n", false},
+        {"the editor fails",
+         kAppendTent + "exit 3\n",
+         {},
+         1,
+         "kofferix: the editor ended with status 3: nothing written",
+         true},
+        {"the editor fails before any edit",
+         "exit 3\n",
+         {},
+         1,
+         "kofferix: the editor ended with status 3: nothing written\n",
+         false},
+        {"the file changed meanwhile",
+         kAppendTent + "printf 'other' > KOFFERIX.DAT\n",
+         {},
+         1,
+         "kofferix: KOFFERIX.DAT was changed meanwhile: nothing written",
+         true},
+        {"quit", kAppendHalf, {"q"}, 1, "KOFFERIX.DAT: nothing written", true},
+        {"the end of the input", kAppendHalf, {}, 1, "KOFFERIX.DAT: nothing written", true},
     };
     for (const Case& c : cases) {
         EditRun run;
         run.dir.write("KOFFERIX.DAT", kSocks);
         run.dir.write("tripcats.dat", "C,Clothing\r\n");
-        EXPECT_EQ(run.edit(c.script), c.status) << c.what;
-        EXPECT_EQ(run.io.errors, c.error) << c.what;
+        EXPECT_EQ(run.edit(c.script, "", c.answers), c.status) << c.what;
         EXPECT_FALSE(run.dir.exists("KOFFERIX.BAK")) << c.what;
-        if (c.status == 0) {
-            EXPECT_EQ(run.dir.read("KOFFERIX.DAT"), kSocks) << c.what;
+        const std::string said = run.io.output + run.io.errors;
+        if (!c.kept) {
+            EXPECT_NE(said.find(c.message), std::string::npos) << c.what << ": " << said;
+            EXPECT_EQ(run.keptPath(), "") << c.what;
+            EXPECT_EQ(run.scratchFiles(), "") << c.what;
+            continue;
         }
+        const std::string path = run.keptPath();
+        EXPECT_NE(said.find(c.message + "; your edits are kept in " + path + "\n"), std::string::npos)
+            << c.what << ": " << said;
+        ASSERT_EQ(fs::path(path).parent_path(), run.dir.path()) << c.what << ": in the scratch directory";
+        const std::string name = fs::path(path).filename().string();
+        EXPECT_TRUE(name.starts_with("kofferix-KOFFERIX.DAT-") && name.ends_with(".txt")) << name;
+        EXPECT_EQ(name.size(), std::string("kofferix-KOFFERIX.DAT-XXXXXX.txt").size()) << name;
+        EXPECT_EQ(run.scratchFiles(), name) << c.what;
+        const std::string edited = c.script == kAppendHalf ? "\"Tent\",\"C\"\n" : "\"Tent\",\"C\",\" 0\"\n";
+        EXPECT_EQ(run.dir.read(name), "\"Socks\",\"C\",\" 1\"\n" + edited) << c.what;
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write) << c.what;
+    }
+}
+
+// "(e)dit again" opens the copy at the line of the first problem, in an editor known to take
+// "+LINE"; the first opening has no line.
+TEST(EditDataFile, EditingAgainOpensTheFirstProblemsLine) {
+    for (const char* editorName : {"vi", "nano"}) {
+        EditRun run;
+        run.dir.write("KOFFERIX.DAT", kSocks + kSocks);
+        run.dir.write("tripcats.dat", "C,Clothing\r\n");
+        // The first run leaves the third line cut short; every run notes its arguments.
+        run.dir.write(editorName,
+                      "cd \"$(dirname \"$0\")\"\n"
+                      "echo \"$@\" >> arguments\n"
+                      "if [ ! -e ran ]; then touch ran; printf '\"Tent\",\"C\"\\n' >> \"$1\"; fi\n"
+                      "if [ -n \"$2\" ]; then sed -i 's/^\"Tent\",\"C\"$/&,\" 0\"/' \"$2\"; fi\n");
+        fs::permissions(run.dir.path() / editorName, fs::perms::owner_all);
+        PosixFileSystem files(run.dir.path());
+        // The script is the editor command itself, so that its base name is the editor's.
+        PosixEditorHost named((run.dir.path() / editorName).string(), run.dir.path().string());
+        run.io.answers = {"e"};
+        EXPECT_EQ(editDataFile(files, named, "", run.io), 0) << editorName << run.io.errors;
+        const std::string arguments = run.dir.read("arguments");
+        const std::size_t firstEnd = arguments.find('\n');
+        const std::string first = arguments.substr(0, firstEnd);
+        const std::string second = arguments.substr(firstEnd + 1);
+        EXPECT_TRUE(first.starts_with(run.dir.path().string() + "/kofferix-KOFFERIX.DAT-")) << first;
+        EXPECT_EQ(second, "+3 " + first + "\n") << editorName;
+        EXPECT_EQ(run.dir.read("KOFFERIX.DAT"), kSocks + kSocks + "\"Tent\",\"C\",\" 0\"\r\n") << editorName;
     }
 }
 
