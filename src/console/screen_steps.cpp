@@ -44,6 +44,13 @@ void placeNotice(Console& console, std::string_view message) {
     console.setColor(7, 0);
 }
 
+std::string fitFromEnd(std::string_view text, std::size_t width) {
+    constexpr std::string_view kCut = "...";
+    if (text.size() <= width) return std::string(text);
+    if (width <= kCut.size()) return std::string(kCut.substr(0, width));
+    return std::string(kCut) + std::string(text.substr(text.size() - (width - kCut.size())));
+}
+
 void showNotice(Console& console, StepRunner& steps, std::string_view message) {
     steps.step([&] { placeNotice(console, message); });
     steps.step([&] { console.pauseSeconds(1.5F); });

@@ -24,6 +24,13 @@ void titleBanner(Console& console, StepRunner& steps);
 // to be centred starts at column 1, cut to the row.
 void placeNotice(Console& console, std::string_view message);
 
+// The columns of a screen row, which a message must fit in.
+inline constexpr std::size_t kRowColumns = 80;
+
+// `text` as it fits in `width` columns: whole when it does, else "..." and as much of its end as
+// fits (a file name keeps the part that tells one file from another).
+std::string fitFromEnd(std::string_view text, std::size_t width);
+
 // Shows a one-line message on row 23 as placeNotice does for 1.5 s, then blanks the row. A failure
 // while showing it is the step runner's business; the notice never raises.
 void showNotice(Console& console, StepRunner& steps, std::string_view message);

@@ -10,11 +10,14 @@ namespace kofferix {
 // Which steps a failure comes from. Region 1 holds the add-items screen's steps from its loads to
 // its save, where a missing file begins a new packing-data file, and the steps of the title banner,
 // the about box and the change-data-file screen, which meet no missing file. Every other step is
-// in region 0, where a missing file is reported and leads to the change-data-file screen.
+// in region 0, where a missing file is reported and leads to the change-data-file screen; region 2
+// is the print screen's load of the category file, whose missing file is reported as such, with the
+// places it was looked for, and leads there too.
 enum class Region {
     general = 0,
     addItems = 1,
     frames = addItems,  // the title banner, the about box and the change-data-file screen
+    categoryFile = 2,
 };
 
 // A call of a step's body without owning it: cheap to pass, valid while the call that takes it runs.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "console/textconv.h"
 #include "data/field_reader.h"
 #include "data/record_loader.h"
 
@@ -12,9 +13,47 @@ namespace {
 constexpr int kFieldsPerCategory = 2;
 }  // namespace
 
+std::string folderOf(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos) return {};
+    std::string folder = name.substr(0, slash);
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.empty()) return "/";
+    return folder == "." ? std::string() : folder;
+}
+
+bool isCategoryFileName(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    return upperCase(last) == upperCase(kCategoryFileName);
+}
+
+std::vector<std::string> categoryFilePlaces(const std::string& dataFileName) {
+    std::vector<std::string> places = {kCategoryFileName};
+    const std::string folder = folderOf(dataFileName);
+    if (!folder.empty())
+        places.push_back(folder == "/" ? "/" + std::string(kCategoryFileName)
+                                       : folder + "/" + kCategoryFileName);
+    return places;
+}
+
+std::string categoryFileSearch(const std::string& dataFileName) {
+    const std::string folder = folderOf(dataFileName);
+    return folder.empty() ? "in the current folder" : "in the current folder or in " + folder;
+}
+
+std::string findCategoryFile(DataFileSource& source, const std::string& dataFileName) {
+    const std::vector<std::string> places = categoryFilePlaces(dataFileName);
+    for (const std::string& place : places)
+        if (source.exists(place)) return place;
+    return places.front();
+}
+
 LoadOutcome loadCategories(DataFileSource& source, StepRunner& steps, Region region,
-                           CategoryTable& categories, FileReading* reading) {
-    return loadCategoriesFrom(source, steps, region, kCategoryFileName, categories, reading);
+                           const std::string& dataFileName, CategoryTable& categories, FileReading* reading) {
+    return loadCategoriesFrom(source, steps, region, findCategoryFile(source, dataFileName), categories,
+                              reading);
 }
 
 LoadOutcome loadCategoriesFrom(DataFileSource& source, StepRunner& steps, Region region,

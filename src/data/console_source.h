@@ -19,6 +19,7 @@ public:
     void open(const std::string& name) override { m_console.openInput(name, InputForm::text, m_forced); }
     TextInput& input() override { return m_console.input(); }
     bool isOpen() const override { return m_console.inputOpen(); }
+    bool exists(const std::string& name) override { return m_console.stampOf(name).exists; }
     void close() override { m_console.closeAllFiles(); }
 
 private:

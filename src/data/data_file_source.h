@@ -25,6 +25,8 @@ public:
     virtual TextInput& input() = 0;
     // Whether a file is open.
     virtual bool isOpen() const = 0;
+    // Whether the file `name` exists, without opening it.
+    virtual bool exists(const std::string& name) = 0;
     // Ends a load: closes what the source holds open; raises the first error met.
     virtual void close() = 0;
 };
@@ -38,6 +40,7 @@ public:
     void open(const std::string& name) override;
     TextInput& input() override;
     bool isOpen() const override { return m_input != nullptr; }
+    bool exists(const std::string& name) override { return m_files.stampOf(name).exists; }
     void close() override { m_input.reset(); }
 
 private:
@@ -55,6 +58,7 @@ public:
     void open(const std::string& name) override;
     TextInput& input() override;
     bool isOpen() const override { return m_input != nullptr; }
+    bool exists(const std::string& name) override { return name == m_name; }
     void close() override { m_input.reset(); }
 
 private:

@@ -86,7 +86,7 @@ bool loadingPhase(Session& session) {
         showNotice(console, trap, refusal);
         return false;
     }
-    loadCategories(source, trap, kRegion, session.categories);
+    loadCategories(source, trap, kRegion, fileName, session.categories);
     trap.step(kRegion, [&] {
         CategoryTable& categories = session.categories;
         if (categories.count() % 2 != 0) categories.setCount(categories.count() + 1);

@@ -18,14 +18,14 @@ class ScreenWatch final : public ListDevelopmentWatch {
 public:
     explicit ScreenWatch(Session& session) : m_session(session) {}
 
-    void reached(ListStage stage) override {
+    void reached(ListStage stage, const std::string& fileName) override {
         Console& console = m_session.console;
         switch (stage) {
             case ListStage::loadingItems:
                 m_session.steps.step([&] { showText(console, 10, 29, 0, 6, " Loading Packing Data "); });
                 break;
             case ListStage::loadingCategories:
-                m_session.steps.step([&] { showText(console, 12, 29, 0, 6, " Loading Category List "); });
+                m_session.steps.step([&] { showCategoryLoading(fileName); });
                 break;
             case ListStage::developing:
                 m_session.steps.step([&] { showText(console, 14, 28, 0, 6, " Developing Packing List "); });
@@ -51,6 +51,19 @@ public:
     bool categoriesLoaded(LoadOutcome, const FileReading&) override { return true; }
 
 private:
+    // The category file is named where another place was looked at as well.
+    void showCategoryLoading(const std::string& fileName) {
+        Console& console = m_session.console;
+        if (categoryFilePlaces(m_session.state.dataFileName).size() == 1) {
+            showText(console, 12, 29, 0, 6, " Loading Category List ");
+            return;
+        }
+        const std::string prefix = " Loading Category List from ";
+        const std::string text = prefix + fitFromEnd(fileName, kRowColumns - prefix.size() - 1) + " ";
+        const int column = roundToInteger(40.0 - static_cast<double>(text.size()) / 2.0);
+        showText(console, 12, column < 1 ? 1 : column, 0, 6, text);
+    }
+
     Session& m_session;
 };
 }  // namespace

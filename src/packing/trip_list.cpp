@@ -16,17 +16,18 @@ ListDevelopment developTripList(Session& session, DataFileSource& source, Packin
     StepRunner& steps = session.steps;
     FileReading reading;
 
-    watch.reached(ListStage::loadingItems);
+    watch.reached(ListStage::loadingItems, session.state.dataFileName);
     const LoadOutcome itemsLoad =
         loadItems(source, steps, Region::general, session.state.dataFileName, session.items, &reading);
     if (!watch.itemsLoaded(itemsLoad, reading)) return ListDevelopment::stopped;
 
-    watch.reached(ListStage::loadingCategories);
+    const std::string categoryFile = findCategoryFile(source, session.state.dataFileName);
+    watch.reached(ListStage::loadingCategories, categoryFile);
     const LoadOutcome categoriesLoad =
-        loadCategories(source, steps, Region::general, session.categories, &reading);
+        loadCategoriesFrom(source, steps, Region::categoryFile, categoryFile, session.categories, &reading);
     if (!watch.categoriesLoaded(categoriesLoad, reading)) return ListDevelopment::stopped;
 
-    watch.reached(ListStage::developing);
+    watch.reached(ListStage::developing, {});
     bool developed = false;
     list.setCount(0);
     if (groups != nullptr) groups->clear();

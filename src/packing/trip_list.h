@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,8 +26,9 @@ enum class ListStage { loadingItems, loadingCategories, developing };
 // may stop the development after a load.
 class ListDevelopmentWatch {
 public:
-    // The development reaches `stage`.
-    virtual void reached(ListStage stage) = 0;
+    // The development reaches `stage`, which reads the file `fileName`: the packing data, the
+    // category file as it was found; empty for the development itself.
+    virtual void reached(ListStage stage, const std::string& fileName) = 0;
     // The packing data was loaded as `outcome` says, `reading` holding what the load found about the
     // file; false stops the development.
     virtual bool itemsLoaded(LoadOutcome outcome, const FileReading& reading) = 0;
@@ -46,9 +48,10 @@ enum class ListDevelopment {
 };
 
 // The print screen's way from the trip length to the list, which every other way to the list takes
-// too: loads the packing data named by the session's dataFileName and the category file afresh from
-// `source` into the session's tables, then develops `list` from them (and `groups`, when given), each
-// step on the session's step runner as a step of the print screen.
+// too: loads the packing data named by the session's dataFileName and its category file (the
+// current folder's, else the one beside it) afresh from `source` into the session's tables, the
+// category file in the region of its own missing file, then develops `list` from them (and `groups`, when
+// given), each step on the session's step runner as a step of the print screen.
 ListDevelopment developTripList(Session& session, DataFileSource& source, PackingList& list,
                                 ListDevelopmentWatch& watch, std::vector<ListGroup>* groups = nullptr);
 

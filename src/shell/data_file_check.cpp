@@ -12,10 +12,6 @@
 namespace kofferix {
 
 namespace {
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && upperCase(a) == upperCase(b);
-}
-
 std::string countText(int count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -44,6 +40,24 @@ std::string windows1252Hint(const FormatFinding& found) {
            "KOFFERIX_FILE_CHARSET=WINDOWS-1252 reads it so";
 }
 
+// The problems of `first` and `second`, each in order of its lines, in one list in that order; on the
+// same line those of `first` come first.
+std::vector<ReadProblem> mergedByLine(std::vector<ReadProblem> first,
+                                      const std::vector<ReadProblem>& second) {
+    std::vector<ReadProblem> merged;
+    merged.reserve(first.size() + second.size());
+    std::size_t a = 0;
+    std::size_t b = 0;
+    while (a < first.size() || b < second.size()) {
+        if (b == second.size() || (a < first.size() && first[a].line <= second[b].line)) {
+            merged.push_back(std::move(first[a++]));
+        } else {
+            merged.push_back(second[b++]);
+        }
+    }
+    return merged;
+}
+
 // The header line of one file: its name, format and count.
 std::string summaryOf(const DataFileExamination& examined) {
     const bool items = examined.kind == DataFileKind::packingData;
@@ -54,7 +68,7 @@ std::string summaryOf(const DataFileExamination& examined) {
 }  // namespace
 
 DataFileKind dataFileKindOf(const std::string& name) {
-    return sameIgnoringCase(name, kCategoryFileName) ? DataFileKind::categories : DataFileKind::packingData;
+    return isCategoryFileName(name) ? DataFileKind::categories : DataFileKind::packingData;
 }
 
 DataFileExamination examineDataFile(DataFileSource& source, const std::string& name, DataFileKind kind) {
@@ -138,12 +152,9 @@ std::vector<ReadProblem> crossProblems(const DataFileExamination& examined,
 
 std::vector<ReadProblem> problemsFound(const DataFileExamination& examined,
                                        const DataFileExamination* categories, std::vector<ReadProblem> more) {
-    more.insert(more.end(), examined.reading.problems.begin(), examined.reading.problems.end());
-    const std::vector<ReadProblem> cross = crossProblems(examined, categories);
-    more.insert(more.end(), cross.begin(), cross.end());
-    std::stable_sort(more.begin(), more.end(),
-                     [](const ReadProblem& a, const ReadProblem& b) { return a.line < b.line; });
-    return more;
+    // Each list is in order of its lines already: they are merged, the earlier list first on a line.
+    return mergedByLine(mergedByLine(std::move(more), examined.reading.problems),
+                        crossProblems(examined, categories));
 }
 
 std::string problemLine(const std::string& fileName, const ReadProblem& problem) {
@@ -154,9 +165,15 @@ int checkDataFiles(FileSystem& files, const std::string& name, CommandIo& io, Fo
     const std::string dataName = name.empty() ? kDefaultDataFileName : name;
     FileSystemSource source(files, forced);
     std::vector<DataFileExamination> examined;
-    if (dataFileKindOf(dataName) == DataFileKind::packingData)
+    // The category file named alone is read where it is named; else the one the screens would find.
+    std::string categoryName = folderOf(dataName).empty() ? kCategoryFileName : dataName;
+    std::string search;
+    if (dataFileKindOf(dataName) == DataFileKind::packingData) {
         examined.push_back(examineDataFile(source, dataName, DataFileKind::packingData));
-    examined.push_back(examineDataFile(source, kCategoryFileName, DataFileKind::categories));
+        categoryName = findCategoryFile(source, dataName);
+        search = " " + categoryFileSearch(dataName);
+    }
+    examined.push_back(examineDataFile(source, categoryName, DataFileKind::categories));
 
     bool unreadable = false;
     for (const DataFileExamination& file : examined) {
@@ -172,7 +189,8 @@ int checkDataFiles(FileSystem& files, const std::string& name, CommandIo& io, Fo
     std::string listed;
     for (const DataFileExamination& file : examined) {
         if (file.missing) {
-            report += file.name + ": not found\n";
+            report +=
+                file.name + ": not found" + (file.kind == DataFileKind::categories ? search : "") + "\n";
             ++problems;
             continue;
         }

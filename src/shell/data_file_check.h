@@ -44,7 +44,8 @@ std::vector<ReadProblem> crossProblems(const DataFileExamination& examined,
                                        const DataFileExamination* categories);
 
 // The problems of `examined` as a report lists them, in order of their lines: `more` (problems found
-// on the way to the file), those of its reading and those crossProblems finds against `categories`.
+// on the way to the file, in order of their lines), those of its reading and those crossProblems
+// finds against `categories`.
 std::vector<ReadProblem> problemsFound(const DataFileExamination& examined,
                                        const DataFileExamination* categories,
                                        std::vector<ReadProblem> more = {});

@@ -90,7 +90,7 @@ Findings problemsOf(FileSystem& files, const std::string& name, DataFileKind kin
     std::optional<DataFileExamination> categories;
     if (kind == DataFileKind::packingData) {
         FileSystemSource disk(files, forced);
-        categories = examineDataFile(disk, kCategoryFileName, DataFileKind::categories);
+        categories = examineDataFile(disk, findCategoryFile(disk, name), DataFileKind::categories);
     }
     Findings findings;
     for (const ReadProblem& problem :

@@ -44,10 +44,20 @@ void ErrorTrap::respond(int code, Region region) {
     if (code == error::kFileNotFound) {
         const std::string date = dateText(console.now());
         const std::string time = timeText(console.now());
-        console.appendLine(kErrorLogName, "Data File " + m_state.dataFileName +
-                                              " not found on drive/subdirectory on " + date + " at " +
-                                              leftPart(time, 5));
-        placeNotice(console, " Data file " + m_state.dataFileName + " not found ");
+        if (region == Region::categoryFile) {
+            // The category file is named, with where it was looked for.
+            const std::string search = categoryFileSearch(m_state.dataFileName);
+            console.appendLine(kErrorLogName, "Category File " + std::string(kCategoryFileName) +
+                                                  " not found " + search + " on " + date + " at " +
+                                                  leftPart(time, 5));
+            const std::string notice = std::string(" ") + kCategoryFileName + " not found ";
+            placeNotice(console, notice + fitFromEnd(search, kRowColumns - notice.size() - 1) + " ");
+        } else {
+            console.appendLine(kErrorLogName, "Data File " + m_state.dataFileName +
+                                                  " not found on drive/subdirectory on " + date + " at " +
+                                                  leftPart(time, 5));
+            placeNotice(console, " Data file " + m_state.dataFileName + " not found ");
+        }
         console.pauseSeconds(1.5F);
         throw Continuation{Resume::changeFile};
     }

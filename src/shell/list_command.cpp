@@ -37,6 +37,7 @@ struct Development {
     PackingList list;
     std::vector<ListGroup> groups;
     RecordingSteps steps;
+    std::string categoryFile = kCategoryFileName;  // as it was found
 };
 
 // What the loads found, said as the command goes: a file that could not be read stops the
@@ -46,17 +47,22 @@ class CommandWatch final : public ListDevelopmentWatch {
 public:
     CommandWatch(Development& development, CommandIo& io) : m_development(development), m_io(io) {}
 
-    void reached(ListStage) override { m_failuresBefore = m_development.steps.failures.size(); }
+    void reached(ListStage stage, const std::string& fileName) override {
+        m_failuresBefore = m_development.steps.failures.size();
+        if (stage == ListStage::loadingCategories) m_development.categoryFile = fileName;
+    }
     bool itemsLoaded(LoadOutcome outcome, const FileReading& reading) override {
         return loaded(m_development.state.dataFileName, "items", ItemTable::kCapacity, outcome, reading);
     }
     bool categoriesLoaded(LoadOutcome outcome, const FileReading& reading) override {
-        return loaded(kCategoryFileName, "categories", CategoryTable::kCapacity, outcome, reading);
+        // A missing category file is said with where it was looked for.
+        return loaded(m_development.categoryFile, "categories", CategoryTable::kCapacity, outcome, reading,
+                      " (looked " + categoryFileSearch(m_development.state.dataFileName) + ")");
     }
 
 private:
     bool loaded(const std::string& name, const char* records, int capacity, LoadOutcome outcome,
-                const FileReading& reading) {
+                const FileReading& reading, const std::string& whereLooked = {}) {
         const std::vector<int>& failures = m_development.steps.failures;
         const auto first = failures.begin() + static_cast<std::ptrdiff_t>(m_failuresBefore);
         if (!reading.opened || outcome == LoadOutcome::unreadable) {
@@ -64,7 +70,8 @@ private:
             const auto cause =
                 std::find_if(first, failures.end(), [](int code) { return code != error::kInputPastEnd; });
             const int code = cause != failures.end() ? *cause : error::kDeviceIoError;
-            m_io.err("kofferix: " + name + ": " + std::string(errorMessage(code)) + "\n");
+            const std::string where = code == error::kFileNotFound ? whereLooked : std::string();
+            m_io.err("kofferix: " + name + ": " + std::string(errorMessage(code)) + where + "\n");
             return false;
         }
         const std::string warning = "kofferix: " + name + ": warning: ";
@@ -114,8 +121,8 @@ bool develop(FileSystem& files, Console& console, Development& development, Comm
                 io.err("kofferix: " + development.state.dataFileName + ": no items to list\n");
             } else {
                 io.err("kofferix: Error in Category File: the first item's category '" +
-                       utf8Text(development.items[1].categoryCode) + "' is not in " + kCategoryFileName +
-                       "\n");
+                       utf8Text(development.items[1].categoryCode) + "' is not in " +
+                       development.categoryFile + "\n");
             }
             return false;
         case ListDevelopment::failed:

@@ -109,5 +109,43 @@ TEST(LoadCategories, UnreadableFileLoadsNothing) {
     EXPECT_EQ(t.dir.read("kofferix.err"), testing::untrappedLog({75, 52}));
 }
 
+TEST(CategoryFile, LookedForInTheCurrentFolderThenBesideTheDataFile) {
+    struct Case {
+        const char* dataFile;
+        std::vector<std::string> places;
+        std::string search;
+    };
+    const Case cases[] = {
+        {"KOFFERIX.DAT", {"tripcats.dat"}, "in the current folder"},
+        {"./KOFFERIX.DAT", {"tripcats.dat"}, "in the current folder"},
+        {"TRIPS/SUMMER/BEACH.DAT",
+         {"tripcats.dat", "TRIPS/SUMMER/tripcats.dat"},
+         "in the current folder or in TRIPS/SUMMER"},
+        {"/srv/trips//X.DAT",
+         {"tripcats.dat", "/srv/trips/tripcats.dat"},
+         "in the current folder or in /srv/trips"},
+        {"/X.DAT", {"tripcats.dat", "/tripcats.dat"}, "in the current folder or in /"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(categoryFilePlaces(c.dataFile), c.places) << c.dataFile;
+        EXPECT_EQ(categoryFileSearch(c.dataFile), c.search) << c.dataFile;
+    }
+    EXPECT_TRUE(isCategoryFileName("TRIPCATS.DAT"));
+    EXPECT_TRUE(isCategoryFileName("Trips/Summer/tripcats.dat"));
+    EXPECT_FALSE(isCategoryFileName("tripcats.dat.bak"));
+
+    // Beside the data file, when the current folder has none; the current folder's first.
+    testing::TestApp t;
+    std::filesystem::create_directories(t.dir.path() / "Trips" / "Summer");
+    t.dir.write("Trips/Summer/tripcats.dat", "B,Beach\r\n");
+    t.app.state.dataFileName = "TRIPS/SUMMER/BEACH.DAT";
+    t.loadCategories(Region::general);
+    ASSERT_EQ(t.categoryCount(), 1.0F);
+    EXPECT_EQ(t.app.categories[1], (CategoryRecord{"B", "Beach"}));
+    t.dir.write("tripcats.dat", "H,Here\r\n");
+    t.loadCategories(Region::general);
+    EXPECT_EQ(t.app.categories[1], (CategoryRecord{"H", "Here"}));
+}
+
 }  // namespace
 }  // namespace kofferix

@@ -104,7 +104,8 @@ TEST(DataFileSource, BytesStandOnlyUnderTheirOwnName) {
     EXPECT_EQ(steps.failures.front(), error::kFileNotFound);
 
     steps.failures.clear();
-    EXPECT_EQ(loadCategories(source, steps, Region::general, categories), LoadOutcome::complete);
+    EXPECT_EQ(loadCategories(source, steps, Region::general, "KOFFERIX.DAT", categories),
+              LoadOutcome::complete);
     EXPECT_EQ(steps.failures, std::vector<int>{});
     ASSERT_EQ(categories.count(), 2);
     EXPECT_EQ(categories[2], (CategoryRecord{"T", "Toiletries"}));

@@ -158,7 +158,7 @@ TEST(ReadAudit, CategoryFiles) {
         t.dir.write("tripcats.dat", c.bytes);
         FileReading reading;
         ConsoleSource source(t.app.console);
-        loadCategories(source, t.app.trap, Region::general, t.app.categories, &reading);
+        loadCategories(source, t.app.trap, Region::general, "KOFFERIX.DAT", t.app.categories, &reading);
         EXPECT_EQ(found(reading), c.problems) << c.what;
     }
 }

@@ -158,8 +158,20 @@ TEST(PrintScreen, MissingFileIsLoggedAndShownUnderTheScreen) {
     struct Case {
         const char* what;
         bool dataFile;
+        std::string logged;
+        std::string notice;  // row 23, trimmed
     };
-    for (const Case c : {Case{"data file missing", false}, Case{"category file missing", true}}) {
+    // " Data file Trip.dat not found " is 30 characters: column 25, below the screen's messages;
+    // " tripcats.dat not found in the current folder " is 46: column 17.
+    const Case cases[] = {
+        {"data file missing", false,
+         "Data File Trip.dat not found on drive/subdirectory on 03-09-2024 at 08:15",
+         std::string(24, ' ') + " Data file Trip.dat not found"},
+        {"category file missing", true,
+         "Category File tripcats.dat not found in the current folder on 03-09-2024 at 08:15",
+         std::string(16, ' ') + " tripcats.dat not found in the current folder"},
+    };
+    for (const Case& c : cases) {
         TestApp t;
         t.app.state.dataFileName = "Trip.dat";
         if (c.dataFile) t.dir.write("TRIP.DAT", kOneItem);
@@ -175,17 +187,44 @@ TEST(PrintScreen, MissingFileIsLoggedAndShownUnderTheScreen) {
         EXPECT_EQ(resumed, Resume::changeFile) << c.what;
         const std::vector<std::string> log = testing::logLines(t.dir);
         ASSERT_EQ(log.size(), 1U) << c.what;
-        EXPECT_EQ(log[0], "Data File Trip.dat not found on drive/subdirectory on 03-09-2024 at 08:15")
-            << c.what;
+        EXPECT_EQ(log[0], c.logged) << c.what;
         EXPECT_EQ(t.terminal.beeps(), 1) << c.what;
-        // " Data file Trip.dat not found " is 30 characters: column 25, below the screen's messages.
-        EXPECT_EQ(t.trimmedRow(23), std::string(24, ' ') + " Data file Trip.dat not found") << c.what;
+        EXPECT_EQ(t.trimmedRow(23), c.notice) << c.what;
         EXPECT_EQ(t.attr(23, 25), 0x4F) << c.what;
         EXPECT_EQ(t.trimmedRow(10), std::string(28, ' ') + " Loading Packing Data") << c.what;
         EXPECT_EQ(t.trimmedRow(12).empty(), !c.dataFile) << c.what;
         EXPECT_EQ(t.clock.steady(), std::chrono::milliseconds(1500)) << c.what;
         EXPECT_EQ(t.itemCount(), c.dataFile ? 1.0F : 0.0F) << c.what;
         EXPECT_FALSE(t.dir.exists("lpt1.prn")) << c.what;
+    }
+}
+
+// The category file beside a data file in another folder is found, and the loading message says
+// which file it reads; where there is none, the message says where it was looked for.
+TEST(PrintScreen, TheCategoryFileBesideTheDataFile) {
+    {
+        TestApp t;
+        t.app.state.dataFileName = "TRIPS/SUMMER/BEACH.DAT";
+        std::filesystem::create_directories(t.dir.path() / "Trips" / "Summer");
+        t.dir.write("Trips/Summer/beach.dat", record("Towel", "B", " 0"));
+        t.dir.write("Trips/Summer/tripcats.dat", "B,Beach\r\n");
+        t.terminal.type("7\r");
+        t.runScreen([](App& app) { printListScreen(app.session, app.list); });
+        EXPECT_NE(t.dir.read("lpt1.prn").find("*** Beach ***"), std::string::npos);
+        // 55 characters: column 13.
+        EXPECT_EQ(t.trimmedRow(12),
+                  std::string(12, ' ') + " Loading Category List from TRIPS/SUMMER/tripcats.dat");
+    }
+    {
+        TestApp t({"Trips/Summer/beach.dat"});
+        std::filesystem::create_directories(t.dir.path() / "Trips" / "Summer");
+        t.dir.write("Trips/Summer/beach.dat", record("Towel", "B", " 0"));
+        t.terminal.type("P7\r");
+        t.run();
+        EXPECT_EQ(testing::logLines(t.dir),
+                  std::vector<std::string>{"Category File tripcats.dat not found in the current folder or in "
+                                           "TRIPS/SUMMER on 03-09-2024 at 08:15"});
+        EXPECT_NE(t.trimmedRow(2).find("Change Data File Name"), std::string::npos);
     }
 }
 

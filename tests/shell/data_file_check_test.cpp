@@ -182,6 +182,42 @@ TEST(CheckDataFiles, NamesTheEncodingItChoseAndWhereAnotherReadsBetter) {
     }
 }
 
+// The category file is the one the screens read: the current folder's, else the one beside the
+// data file; the report names it, or says where it was looked for.
+TEST(CheckDataFiles, TheCategoryFileBesideTheDataFile) {
+    testing::TempDir dir;
+    fs::create_directories(dir.path() / "Trips" / "Summer");
+    dir.write("Trips/Summer/beach.dat", record("Towel", "B", " 0"));
+    PosixFileSystem files(dir.path());
+
+    testing::ScriptedIo missing;
+    EXPECT_EQ(checkDataFiles(files, "Trips/Summer/beach.dat", missing), 1);
+    EXPECT_EQ(missing.output,
+              "Trips/Summer/beach.dat: code page 437, CR LF line ends, 1 item\n"
+              "tripcats.dat: not found in the current folder or in Trips/Summer\n1 problem found\n");
+
+    dir.write("Trips/Summer/tripcats.dat", "B,Beach\r\n");
+    testing::ScriptedIo beside;
+    EXPECT_EQ(checkDataFiles(files, "Trips/Summer/beach.dat", beside), 0);
+    EXPECT_EQ(beside.output,
+              "Trips/Summer/beach.dat: code page 437, CR LF line ends, 1 item\n"
+              "Trips/Summer/tripcats.dat: code page 437, CR LF line ends, 1 category\nno problems found\n");
+
+    testing::ScriptedIo alone;
+    EXPECT_EQ(checkDataFiles(files, "Trips/Summer/TRIPCATS.DAT", alone), 0);
+    EXPECT_EQ(alone.output,
+              "Trips/Summer/TRIPCATS.DAT: code page 437, CR LF line ends, 1 category\nno problems found\n");
+
+    dir.write("tripcats.dat", "C,Clothing\r\n");
+    testing::ScriptedIo here;
+    EXPECT_EQ(checkDataFiles(files, "Trips/Summer/beach.dat", here), 1);
+    EXPECT_EQ(
+        here.output,
+        "Trips/Summer/beach.dat: code page 437, CR LF line ends, 1 item\n"
+        "tripcats.dat: code page 437, CR LF line ends, 1 category\n"
+        "Trips/Summer/beach.dat:1: the category code \"B\" is not in the category file\n1 problem found\n");
+}
+
 TEST(CheckDataFiles, AFileThatCannotBeReadIsStatusTwo) {
     struct Case {
         const char* what;

@@ -220,7 +220,12 @@ TEST(ListCommand, RefusalsAndTheirExitStatus) {
          2,
          "kofferix: option -f needs a value\n" + hint},
         {"missing data file", {"7", "trip.dat"}, "", kCategories, 1, "kofferix: trip.dat: File not found\n"},
-        {"missing category file", {"7"}, socks, "", 1, "kofferix: tripcats.dat: File not found\n"},
+        {"missing category file",
+         {"7"},
+         socks,
+         "",
+         1,
+         "kofferix: tripcats.dat: File not found (looked in the current folder)\n"},
         {"category file that cannot be read",
          {"7"},
          socks,
@@ -255,6 +260,18 @@ TEST(ListCommand, RefusalsAndTheirExitStatus) {
     CommandRun print;
     EXPECT_EQ(print.print({"1.5%"}), 2);
     EXPECT_EQ(print.io.errors, "kofferix: not a trip length: '1.5%' (Type mismatch)\n" + hint);
+}
+
+// The list reads the category file the print screen reads: beside a data file in another folder
+// when the current one has none.
+TEST(ListCommand, TheCategoryFileBesideTheDataFile) {
+    CommandRun run;
+    fs::create_directories(run.dir.path() / "Trips");
+    run.dir.write("Trips/beach.dat", record("Towel", "B", " 0"));
+    run.dir.write("Trips/tripcats.dat", "B,Beach\r\n");
+    EXPECT_EQ(run.list({"7", "Trips/beach.dat"}), 0) << run.io.errors;
+    EXPECT_NE(run.out.find("*** Beach ***"), std::string::npos) << run.out;
+    EXPECT_EQ(run.io.errors, "");
 }
 
 TEST(ListCommand, TripLengthAsThePrintScreenTakesIt) {

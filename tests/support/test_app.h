@@ -47,7 +47,8 @@ public:
     }
     LoadOutcome loadCategories(Region region) {
         ConsoleSource source(app.console);
-        return categoriesLoad = kofferix::loadCategories(source, app.trap, region, app.categories);
+        return categoriesLoad =
+                   kofferix::loadCategories(source, app.trap, region, app.state.dataFileName, app.categories);
     }
     bool saveItems(Region region) {
         return kofferix::saveItems(app.console, app.trap, region, app.state.dataFileName, app.items);
