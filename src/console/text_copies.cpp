@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A file as the copy a text editor gets and back, and the stream that keeps the characters a reading
-// lost to the code page: run for an edit or a file with such characters, built for size.
+// A file as the copy a text editor gets and back, the characters a reading loses to the code page
+// and the stream that keeps them, and the reading of a Windows-1252 file: run for an edit or a file
+// with such characters or of that set, built for size.
 #include <string>
 
 #include "console/text_format.h"
@@ -37,6 +38,14 @@ std::string keptStream(std::string_view bytes, const TextFormat& format) {
         }
     }
     return kept;
+}
+
+void loseCharacter(DecodedText& decoded, int line, char32_t character, bool afterEndOfData) {
+    decoded.bytes += '?';
+    if (afterEndOfData) return;
+    ++decoded.lostCount;
+    if (character != LostCharacter::kNotUtf8) ++decoded.keepableCount;
+    if (decoded.lost.size() < DecodedText::kLostListed) decoded.lost.push_back({line, character});
 }
 
 DecodedText decodeWindows1252(std::string_view bytes, LineEnds lineEnds) {

@@ -51,13 +51,7 @@ DecodedText decodeText(std::string_view bytes, const TextFormat& format) {
         at = kByteOrderMark.size();
     LineCounter lines;
     bool endOfData = false;  // whether a Ctrl-Z has been passed: nothing after it is ever read
-    const auto lose = [&](char32_t character) {
-        decoded.bytes += '?';
-        if (endOfData) return;
-        ++decoded.lostCount;
-        if (character != LostCharacter::kNotUtf8) ++decoded.keepableCount;
-        if (decoded.lost.size() < DecodedText::kLostListed) decoded.lost.push_back({lines.line(), character});
-    };
+    const auto lose = [&](char32_t character) { loseCharacter(decoded, lines.line(), character, endOfData); };
     while (at < bytes.size()) {
         const char byte = bytes[at];
         const auto code = static_cast<unsigned char>(byte);

@@ -77,6 +77,10 @@ private:
 // itself, bytes that are no UTF-8 as "?", line feeds alone as CR LF (DecodedText::kept).
 std::string keptStream(std::string_view bytes, const TextFormat& format);
 
+// A character of line `line` that a reading made "?" in `decoded`; listed and counted unless it
+// stands `afterEndOfData`, where nothing is ever read.
+void loseCharacter(DecodedText& decoded, int line, char32_t character, bool afterEndOfData);
+
 // decodeText of Windows-1252 `bytes`: each byte is one character, which reads as the same character
 // in UTF-8 does.
 DecodedText decodeWindows1252(std::string_view bytes, LineEnds lineEnds);

@@ -129,8 +129,9 @@ void PosixEditorHost::keepScratch(const std::string& path) {
 }
 
 int PosixEditorHost::runEditor(const std::string& path, int line) {
-    const std::string script =
-        m_command + (line > 0 && editorTakesLine(m_command) ? " +" + std::to_string(line) : "") + " \"$1\"";
+    std::string script = m_command;
+    if (line > 0 && editorTakesLine(m_command)) script += " +" + std::to_string(line);
+    script += " \"$1\"";
     std::vector<char*> arguments = {const_cast<char*>("/bin/sh"),      const_cast<char*>("-c"),
                                     const_cast<char*>(script.c_str()), const_cast<char*>("kofferix"),
                                     const_cast<char*>(path.c_str()),   nullptr};

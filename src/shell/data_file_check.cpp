@@ -62,8 +62,9 @@ std::vector<ReadProblem> mergedByLine(std::vector<ReadProblem> first,
 std::string summaryOf(const DataFileExamination& examined) {
     const bool items = examined.kind == DataFileKind::packingData;
     const int count = items ? examined.items.count() : examined.categories.count();
-    return examined.name + ": " + describeFinding(examined.reading.found) + ", " +
-           (items ? countText(count, "item", "items") : countText(count, "category", "categories")) + "\n";
+    return joinTexts({examined.name, ": ", describeFinding(examined.reading.found), ", ",
+                      items ? countText(count, "item", "items") : countText(count, "category", "categories"),
+                      "\n"});
 }
 }  // namespace
 
@@ -158,7 +159,7 @@ std::vector<ReadProblem> problemsFound(const DataFileExamination& examined,
 }
 
 std::string problemLine(const std::string& fileName, const ReadProblem& problem) {
-    return fileName + ":" + std::to_string(problem.line) + ": " + describeProblem(problem) + "\n";
+    return joinTexts({fileName, ":", std::to_string(problem.line), ": ", describeProblem(problem), "\n"});
 }
 
 int checkDataFiles(FileSystem& files, const std::string& name, CommandIo& io, ForcedEncoding forced) {
@@ -196,7 +197,7 @@ int checkDataFiles(FileSystem& files, const std::string& name, CommandIo& io, Fo
         }
         report += summaryOf(file);
         if (file.reading.found.looksLikeWindows1252) {
-            listed += file.name + ": " + windows1252Hint(file.reading.found) + "\n";
+            listed += joinTexts({file.name, ": ", windows1252Hint(file.reading.found), "\n"});
             ++problems;
         }
         const std::vector<ReadProblem> found = problemsFound(file, categories);

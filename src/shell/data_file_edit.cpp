@@ -10,6 +10,7 @@
 #include "console/failure.h"
 #include "console/text_format.h"
 #include "console/text_input.h"
+#include "console/textconv.h"
 #include "data/app_state.h"
 #include "data/data_file_source.h"
 #include "data/items.h"
@@ -176,8 +177,8 @@ private:
 // it, and with where the edits are kept: exit status 2.
 int refused(CommandIo& io, const std::string& name, int code, FileRefusal refusal, Scratch& scratch) {
     const std::string text = refusalText(refusal, name);
-    io.err("kofferix: " + (text.empty() ? name + ": " + std::string(errorMessage(code)) : text) +
-           scratch.keep() + "\n");
+    const std::string why = text.empty() ? joinTexts({name, ": ", errorMessage(code)}) : text;
+    io.err(joinTexts({"kofferix: ", why, scratch.keep(), "\n"}));
     return 2;
 }
 }  // namespace
@@ -208,17 +209,16 @@ int editDataFile(FileSystem& files, EditorHost& editor, const std::string& name,
         const int status = editor.runEditor(scratch.path(), line);
         std::string edited;
         if (!editor.readScratch(scratch.path(), edited)) {
-            io.err("kofferix: " + scratch.path() + ": " + std::string(errorMessage(error::kDeviceIoError)) +
-                   scratch.keep() + "\n");
+            io.err(joinTexts({"kofferix: ", scratch.path(), ": ", errorMessage(error::kDeviceIoError),
+                              scratch.keep(), "\n"}));
             return 2;
         }
         if (status != 0) {
             // A copy the editor left as it was holds no edits to keep.
             const std::string where = edited == copy ? std::string() : scratch.keep();
-            io.err(status < 0 ? "kofferix: the editor could not be run or did not end well: nothing written" +
-                                    where + "\n"
-                              : "kofferix: the editor ended with status " + std::to_string(status) +
-                                    ": nothing written" + where + "\n");
+            const std::string how = status < 0 ? "could not be run or did not end well"
+                                               : "ended with status " + std::to_string(status);
+            io.err(joinTexts({"kofferix: the editor ", how, ": nothing written", where, "\n"}));
             return 1;
         }
         if (edited == copy) {
@@ -237,7 +237,7 @@ int editDataFile(FileSystem& files, EditorHost& editor, const std::string& name,
                 continue;
             }
             if (choice == Choice::quit) {
-                io.out(fileName + ": nothing written" + scratch.keep() + "\n");
+                io.out(joinTexts({fileName, ": nothing written", scratch.keep(), "\n"}));
                 return 1;
             }
             if (!written.lost.empty()) {
@@ -249,8 +249,8 @@ int editDataFile(FileSystem& files, EditorHost& editor, const std::string& name,
             }
         }
         if (!standsAsRead(files, fileName, original)) {
-            io.err("kofferix: " + fileName + " was changed meanwhile: nothing written" + scratch.keep() +
-                   "\n");
+            io.err(joinTexts(
+                {"kofferix: ", fileName, " was changed meanwhile: nothing written", scratch.keep(), "\n"}));
             return 1;
         }
         Opened<OutputTarget> target = files.openForReplacing(fileName);
@@ -261,9 +261,10 @@ int editDataFile(FileSystem& files, EditorHost& editor, const std::string& name,
         if (const int backup = target.target->backupError(); backup != 0)
             io.err("kofferix: " + fileName + ": the old file could not be kept as the backup: " +
                    std::string(errorMessage(backup)) + "\n");
-        io.out(fileName + (chosen.inUtf8Instead ? ": written in UTF-8 (in " + encodingName(format.encoding) +
-                                                      " it would read otherwise now)\n"
-                                                : ": written\n"));
+        io.out(chosen.inUtf8Instead
+                   ? joinTexts({fileName, ": written in UTF-8 (in ", encodingName(format.encoding),
+                                " it would read otherwise now)\n"})
+                   : fileName + ": written\n");
         return 0;
     }
 }

@@ -47,11 +47,11 @@ void ErrorTrap::respond(int code, Region region) {
         if (region == Region::categoryFile) {
             // The category file is named, with where it was looked for.
             const std::string search = categoryFileSearch(m_state.dataFileName);
-            console.appendLine(kErrorLogName, "Category File " + std::string(kCategoryFileName) +
-                                                  " not found " + search + " on " + date + " at " +
-                                                  leftPart(time, 5));
-            const std::string notice = std::string(" ") + kCategoryFileName + " not found ";
-            placeNotice(console, notice + fitFromEnd(search, kRowColumns - notice.size() - 1) + " ");
+            console.appendLine(kErrorLogName, joinTexts({"Category File ", kCategoryFileName, " not found ",
+                                                         search, " on ", date, " at ", leftPart(time, 5)}));
+            const std::size_t room = kRowColumns - std::string_view(kCategoryFileName).size() - 13;
+            placeNotice(console,
+                        joinTexts({" ", kCategoryFileName, " not found ", fitFromEnd(search, room), " "}));
         } else {
             console.appendLine(kErrorLogName, "Data File " + m_state.dataFileName +
                                                   " not found on drive/subdirectory on " + date + " at " +
