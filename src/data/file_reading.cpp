@@ -29,6 +29,13 @@ bool movesOrLosesData(ReadProblemKind kind) {
     }
 }
 
+std::string quotedAsRead(std::string_view value) {
+    const std::string shown = encodeText(value, {TextEncoding::utf8, LineEnds::crLf});
+    if (shown.find('"') == std::string::npos) return "\"" + shown + "\"";
+    if (shown.find('\'') == std::string::npos) return "'" + shown + "'";
+    return shown;
+}
+
 std::string describeProblem(const ReadProblem& problem) {
     const std::string& detail = problem.detail;
     switch (problem.kind) {
@@ -45,7 +52,8 @@ std::string describeProblem(const ReadProblem& problem) {
         case ReadProblemKind::textAfterQuote:
             return "text right after a closing double quote begins another field";
         case ReadProblemKind::quoteInValue:
-            return "a double quote inside a value, which is saved as an apostrophe";
+            return "a double quote inside a value, read as part of it (a double quote too many, or one left "
+                   "open?)";
         case ReadProblemKind::cutRecord:
             return "a record cut short by the end of the data";
         case ReadProblemKind::dataAfterEnd:
@@ -62,9 +70,9 @@ std::string describeProblem(const ReadProblem& problem) {
         case ReadProblemKind::notUtf8:
             return "bytes that are not UTF-8, read as \"?\"";
         case ReadProblemKind::unknownCategory:
-            return "the category code \"" + detail + "\" is not in the category file";
+            return "the category code " + quotedAsRead(detail) + " is not in the category file";
         case ReadProblemKind::rateNotNumber:
-            return "the rate \"" + detail + "\" does not read as a number";
+            return "the rate " + quotedAsRead(detail) + " does not read as a number";
     }
     return detail;
 }

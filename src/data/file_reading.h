@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/file_system.h"
@@ -48,6 +49,11 @@ bool movesOrLosesData(ReadProblemKind kind);
 // Whether a problem of this kind is only worth knowing: a report lists it as a note and counts it
 // as no problem.
 bool isNote(ReadProblemKind kind);
+
+// A value of a data file (code page 437) as a report quotes it: its characters in UTF-8, between
+// double quotes, or between apostrophes where it holds a double quote itself (as it stands where it
+// holds both), so that no quote is added to what was read.
+std::string quotedAsRead(std::string_view value);
 
 // The sentence that describes a problem in a report, without its file and line.
 std::string describeProblem(const ReadProblem& problem);

@@ -79,7 +79,7 @@ bool loadingPhase(Session& session) {
     } else if (itemsLoad == LoadOutcome::tooLong) {
         refusal = " " + fileName + " holds a value too long to read ";
     } else if (!reading.readCleanly()) {
-        refusal = " " + fileName + " was not read cleanly: nothing saved ";
+        refusal = notReadCleanlyNotice(fileName);
     }
     if (!refusal.empty()) {
         session.state.dataFileHold = DataFileHold{};
@@ -274,6 +274,16 @@ bool entryPass(Session& session) {
     return true;
 }
 }  // namespace
+
+std::string notReadCleanlyNotice(const std::string& fileName) {
+    constexpr std::string_view kSaid = " was not read cleanly: see kofferix --check";
+    constexpr std::size_t kShortestShown = 12;             // of the name that begins the notice
+    constexpr std::size_t kFixedWidth = kSaid.size() + 2;  // with the blank at either end
+    std::string command = fileName == kDefaultDataFileName ? "" : " " + fileName;
+    if (kFixedWidth + command.size() + kShortestShown > kRowColumns) command.clear();
+    const std::size_t room = kRowColumns - kFixedWidth - command.size();
+    return " " + fitFromEnd(fileName, room) + std::string(kSaid) + command + " ";
+}
 
 void addItemsScreen(Session& session, AddItemsStart start) {
     if (start == AddItemsStart::loading && !loadingPhase(session)) return;

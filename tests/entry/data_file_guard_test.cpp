@@ -28,7 +28,7 @@ std::string item(const std::string& name, const std::string& code, const std::st
 }
 
 TEST(DataFileGuard, AFileNotReadCleanlyIsNotSavedOver) {
-    const std::string notice = "KOFFERIX.DAT was not read cleanly: nothing saved";
+    const std::string notice = "KOFFERIX.DAT was not read cleanly: see kofferix --check";
     struct Case {
         const char* what;
         std::string bytes;
@@ -235,6 +235,29 @@ TEST(DataFileGuard, AFileThatCannotBeSavedSafelySaysWhy) {
         EXPECT_TRUE(saw(w, c.notice)) << c.what;
         EXPECT_EQ(w.dir.read("KOFFERIX.DAT"), old) << c.what;
         EXPECT_EQ(testing::loggedCodes(w.dir), c.logged) << c.what;
+    }
+}
+
+// The refusal fits the row of 80 columns whatever the name: the command that shows why names the file
+// when it is not the default, and a name too long is shown by its end.
+TEST(DataFileGuard, TheRefusalSaysHowToSeeWhyWithinTheRow) {
+    struct Case {
+        std::string name;
+        std::string notice;
+    };
+    const std::string said = " was not read cleanly: see kofferix --check";
+    const std::string twenty = "TRIPS/SUMMER/B12.DAT";
+    const std::string forty = "TRIPS/SUMMER/2024/SEASIDE/BEACH-HUT-1.DAT";
+    const Case cases[] = {
+        {"KOFFERIX.DAT", " KOFFERIX.DAT" + said + " "},
+        {"TRIP.DAT", " TRIP.DAT" + said + " TRIP.DAT "},
+        {twenty, " ...MER/B12.DAT" + said + " " + twenty + " "},
+        {forty, " ..." + forty.substr(forty.size() - 32) + said + " "},
+    };
+    for (const Case& c : cases) {
+        const std::string notice = notReadCleanlyNotice(c.name);
+        EXPECT_EQ(notice, c.notice) << c.name;
+        EXPECT_LE(notice.size(), 80U) << c.name;
     }
 }
 

@@ -41,8 +41,10 @@ TEST(CheckDataFiles, ReportsWhatItFoundLineByLine) {
         {"a clean file", socks + record("Tent", "g", " 0"), "no problems found\n", 0},
         {"a value across a line end", socks + "\"Tent,\"G\",\" 0\"\r\n\"Map\",\"G\",\" 0\"\r\n",
          "KOFFERIX.DAT:2: text right after a closing double quote begins another field\n"
-         "KOFFERIX.DAT:2: a double quote inside a value, which is saved as an apostrophe\n"
-         "KOFFERIX.DAT:2: the category code \"G\"\" is not in the category file\n"
+         "KOFFERIX.DAT:2: a double quote inside a value, read as part of it (a double quote too many, or one "
+         "left "
+         "open?)\n"
+         "KOFFERIX.DAT:2: the category code 'G\"' is not in the category file\n"
          "3 problems found\n",
          1},
         {"a quote left open", socks + "\"Tent,G, 0\r\n" + socks,
@@ -50,9 +52,11 @@ TEST(CheckDataFiles, ReportsWhatItFoundLineByLine) {
          "KOFFERIX.DAT:2: text right after a closing double quote begins another field\n"
          "KOFFERIX.DAT:2: more fields than a record holds (4 of 3 on the line): the rest begin the next "
          "record\n"
-         "KOFFERIX.DAT:2: the category code \"Socks\"\" is not in the category file\n"
+         "KOFFERIX.DAT:2: the category code 'Socks\"' is not in the category file\n"
          "KOFFERIX.DAT:2: the rate \"C\" does not read as a number\n"
-         "KOFFERIX.DAT:3: a double quote inside a value, which is saved as an apostrophe\n"
+         "KOFFERIX.DAT:3: a double quote inside a value, read as part of it (a double quote too many, or one "
+         "left "
+         "open?)\n"
          "KOFFERIX.DAT:3: a record cut short by the end of the data\n"
          "7 problems found\n",
          1},
@@ -76,6 +80,8 @@ TEST(CheckDataFiles, ReportsWhatItFoundLineByLine) {
          "KOFFERIX.DAT:2: the category code \"M\" is not in the category file\n1 problem found\n", 1},
         {"a rate that is no number", socks + record("Map", "G", "often"),
          "KOFFERIX.DAT:2: the rate \"often\" does not read as a number\n1 problem found\n", 1},
+        {"a rate quoted in the characters it shows", socks + record("Map", "G", "\xAB"),
+         "KOFFERIX.DAT:2: the rate \"\xC2\xBD\" does not read as a number\n1 problem found\n", 1},
         {"data after a Ctrl-Z", socks + "\x1A\r\n" + socks,
          "KOFFERIX.DAT:3: data after the Ctrl-Z that ends the file, which is never read\n1 problem found\n",
          1},
