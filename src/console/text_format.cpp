@@ -90,11 +90,9 @@ std::string encodeText(std::string_view text, const TextFormat& format) {
     for (const char byte : text) {
         if (lineFeedsAlone && byte == kCarriageReturn) continue;
         const auto code = static_cast<unsigned char>(byte);
-        if (code < 0x80) {
-            out += byte;
-        } else if (utf8) {
+        if (code >= 0x80 && utf8) {
             out += utf8Of(code);
-        } else if (windows1252) {
+        } else if (code >= 0x80 && windows1252) {
             const std::optional<std::uint8_t> mapped = windows1252ByteOf(glyphOf(code));
             out += mapped ? static_cast<char>(*mapped) : '?';
         } else {

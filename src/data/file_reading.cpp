@@ -30,7 +30,7 @@ bool movesOrLosesData(ReadProblemKind kind) {
 }
 
 std::string quotedAsRead(std::string_view value) {
-    const std::string shown = encodeText(value, {TextEncoding::utf8, LineEnds::crLf});
+    std::string shown = encodeText(value, {TextEncoding::utf8, LineEnds::crLf});
     if (shown.find('"') == std::string::npos) return "\"" + shown + "\"";
     if (shown.find('\'') == std::string::npos) return "'" + shown + "'";
     return shown;
