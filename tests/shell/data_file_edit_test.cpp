@@ -75,6 +75,15 @@ TEST(EditDataFile, WritesTheEditedCopyBackInTheFilesOwnForm) {
          "\"$1\"\n",
          "\"Caf\x82\",\"C\",\" 1\"\r\n\"\x8E"
          "pfel\",\"C\",\" 1\"\r\n"},
+        // Its curly quotes, which code page 437 lacks, are in the copy and written back.
+        {"Windows-1252 with line feeds",
+         "\"\x93"
+         "Cr\xE8me\x94\",\"C\",\" 1\"\n",
+         "grep -q '^\"\xE2\x80\x9C"
+         "Cr\xC3\xA8me\xE2\x80\x9D\",\"C\",\" 1\"$' \"$1\" && " +
+             kAppendTent,
+         "\"\x93"
+         "Cr\xE8me\x94\",\"C\",\" 1\"\n\"Tent\",\"C\",\" 0\"\n"},
     };
     for (const Case& c : cases) {
         EditRun run;
@@ -213,6 +222,22 @@ TEST(EditDataFile, EditingAgainOpensTheFirstProblemsLine) {
         EXPECT_EQ(second, "+3 " + first + "\n") << editorName;
         EXPECT_EQ(run.dir.read("KOFFERIX.DAT"), kSocks + kSocks + "\"Tent\",\"C\",\" 0\"\r\n") << editorName;
     }
+}
+
+// Without its e with grave, what is left of the Windows-1252 file (a with acute, code page 437's
+// sharp s) would be read as code page 437 again: it is written in UTF-8, and said so.
+TEST(EditDataFile, AFileThatWouldReadOtherwiseIsWrittenInUtf8) {
+    EditRun run;
+    run.dir.write("KOFFERIX.DAT",
+                  "\"Cr\xE8me\",\"C\",\" 1\"\n\"Stra\xE1"
+                  "e\",\"C\",\" 1\"\n");
+    run.dir.write("tripcats.dat", "C,Clothing\r\n");
+    EXPECT_EQ(run.edit("sed -i '1d' \"$1\"\n"), 0) << run.io.errors;
+    EXPECT_EQ(run.dir.read("KOFFERIX.DAT"),
+              "\"Stra\xC3\xA1"
+              "e\",\"C\",\" 1\"\n");
+    EXPECT_EQ(run.io.output,
+              "KOFFERIX.DAT: written in UTF-8 (in Windows-1252 it would read otherwise now)\n");
 }
 
 TEST(EditDataFile, ACharacterTheCodePageLacksIsNeverReplaced) {
