@@ -12,6 +12,17 @@ namespace {
 constexpr const char* kSpacer = " ";
 constexpr const char* kUnknownHeading = "*** UNKNOWN CATEGORY ***";
 
+// Runs `body` as a step of `steps`, or as it stands when there are none: its failure then goes on to
+// the caller.
+template <class Body>
+void asStep(StepRunner* steps, Body&& body) {
+    if (steps != nullptr) {
+        steps->step(body);
+    } else {
+        body();
+    }
+}
+
 // Where a development stands between two items: the last line written and the current code.
 struct DevelopPosition {
     int line = 0;
@@ -44,7 +55,8 @@ void beginGroup(std::vector<ListGroup>* groups, const ItemTable& items, int item
 // byte, writes spacer, spacer, heading and spacer after line `at.line`, advances it by 4 and takes
 // the new code.
 void startNewHeading(const ItemTable& items, int item, const CategoryTable& categories, int categoryCount,
-                     PackingList& list, DevelopPosition& at, std::vector<ListGroup>* groups) {
+                     PackingList& list, DevelopPosition& at, std::vector<ListGroup>* groups,
+                     StepRunner* steps) {
     // Whether a heading begins is decided by the codes exactly as stored; which title it shows is
     // found without regard to case.
     const std::string& next = items[item + 1].categoryCode;
@@ -53,7 +65,10 @@ void startNewHeading(const ItemTable& items, int item, const CategoryTable& cate
     list[at.line + 2].text = kSpacer;
     at.code = next;
     const int category = categoryOf(at.code, categories, categoryCount);
-    list[at.line + 3].text = headingOf(category, categories);
+    // A heading that cannot be made leaves its line empty; the spacer after it is written all the same.
+    std::string heading;
+    asStep(steps, [&] { heading = headingOf(category, categories); });
+    list[at.line + 3].text = heading;
     list[at.line + 4].text = kSpacer;
     beginGroup(groups, items, item + 1, category);
     at.line += 4;
@@ -61,7 +76,7 @@ void startNewHeading(const ItemTable& items, int item, const CategoryTable& cate
 }  // namespace
 
 std::optional<int> developList(const ItemTable& items, const CategoryTable& categories, PackingList& list,
-                               std::vector<ListGroup>* groups) {
+                               std::vector<ListGroup>* groups, StepRunner* steps) {
     const int itemCount = items.count();
     const int categoryCount = categories.count();
     for (int line = 1; line <= PackingList::kCapacity; ++line)
@@ -73,14 +88,19 @@ std::optional<int> developList(const ItemTable& items, const CategoryTable& cate
     DevelopPosition at{0, items[1].categoryCode};
     const int first = categoryOf(at.code, categories, categoryCount);
     if (first == 0) return std::nullopt;
-    list[1].text = headingOf(first, categories);
-    list[2].text = kSpacer;
+    // The first heading and its spacer are one step: when the heading cannot be made, both lines stay
+    // empty and the items follow as usual.
+    asStep(steps, [&] {
+        list[1].text = headingOf(first, categories);
+        list[2].text = kSpacer;
+    });
     beginGroup(groups, items, 1, first);
 
     at.line = 3;
     for (int item = 1; item <= itemCount; ++item) {
         list[at.line] = ListLine{items[item].name, items[item].rateText};
-        if (item != itemCount) startNewHeading(items, item, categories, categoryCount, list, at, groups);
+        if (item != itemCount)
+            startNewHeading(items, item, categories, categoryCount, list, at, groups, steps);
         ++at.line;
     }
     list.setCount(at.line - 1);

@@ -31,8 +31,9 @@ ListDevelopment developTripList(Session& session, DataFileSource& source, Packin
     bool developed = false;
     list.setCount(0);
     if (groups != nullptr) groups->clear();
-    const int failure = steps.step(
-        [&] { developed = developList(session.items, session.categories, list, groups).has_value(); });
+    const int failure = steps.step([&] {
+        developed = developList(session.items, session.categories, list, groups, &steps).has_value();
+    });
     if (failure != 0) return ListDevelopment::failed;
     return developed ? ListDevelopment::developed : ListDevelopment::noFirstCategory;
 }
