@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
     ConfiguredPrinterPorts printers(printerSettingsFromEnvironment());
     int status = 1;
     std::string diagnostic;
+    // Said on standard error once the terminal is given back, where a script or the user sees it.
+    std::vector<std::string> unprinted;
     {
         // A pause goes on after a stop for the time it still had.
         opened.terminal->whenBack([&clock](std::chrono::milliseconds away) { clock.leaveOut(away); });
@@ -135,6 +137,8 @@ int main(int argc, char** argv) {
             diagnostic = std::string("kofferix: ") + problem.what();
         }
         app.console.closeAllFilesQuietly();
+        for (const UnprintedReport& report : app.console.unprintedReports())
+            unprinted.push_back(unprintedReportLine(report));
         printers.setNote({});
         printers.setWaitNotice({});
         printers.watchForEnd({});
@@ -143,6 +147,10 @@ int main(int argc, char** argv) {
     // that is gone.
     const bool silent = opened.terminal->standardErrorLost();
     opened.terminal.reset();
+    if (!silent) {
+        for (const std::string& line : unprinted)
+            std::fprintf(stderr, "%s\n", line.c_str());
+    }
     if (!diagnostic.empty() && !silent) std::fprintf(stderr, "%s\n", diagnostic.c_str());
     return status;
 }

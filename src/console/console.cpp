@@ -216,6 +216,19 @@ void Console::pauseSeconds(float seconds) {
     }
 }
 
+std::optional<std::string> Console::waitKeyFor(std::chrono::milliseconds limit) {
+    const auto start = m_clock.steady();
+    while (m_keys.empty()) {
+        const auto elapsed = m_clock.steady() - start;
+        if (elapsed >= limit) return std::nullopt;
+        present();
+        takeInput(std::chrono::duration_cast<std::chrono::milliseconds>(limit - elapsed), Drain::firstOnly);
+    }
+    Key key = std::move(m_keys.front());
+    m_keys.pop_front();
+    return key.isBreak() || key.isPaste() ? std::string() : std::move(key.text);
+}
+
 std::string Console::readCommandTail() const {
     std::string line = joinArguments(m_arguments);
     const auto end = line.find_first_of(std::string_view{"\r\0", 2});
@@ -297,9 +310,18 @@ void Console::openPrinter(int port, const std::string& documentTitle) {
         if (closed != 0) raise(closed);
     }
     const auto slot = static_cast<std::size_t>(port - 1);
-    m_printer = std::make_unique<DeviceChannel>(openedOrRaise(m_printers.open(port, documentTitle)),
-                                                m_printerColumns.at(slot));
+    const int startColumn = m_printerColumns.at(slot);
+    present();
+    m_printerOpenedAt = leftPart(timeText(now()), 5);
+    m_printerTrouble.reset();
     m_printerPort = port;
+    OpenedPort opened = m_printers.open(port, documentTitle);
+    if (opened.error != 0 || !opened.target) {
+        const int code = opened.error != 0 ? opened.error : error::kDeviceUnavailable;
+        notePrinterTrouble(code, std::move(opened.reason));
+        raise(code);
+    }
+    m_printer = std::make_unique<DeviceChannel>(std::move(opened.target), startColumn);
 }
 
 DeviceChannel& Console::printer() {
@@ -309,8 +331,10 @@ DeviceChannel& Console::printer() {
 
 int Console::closePrinter() {
     if (!m_printer) return 0;
+    present();
     m_printerColumns.at(static_cast<std::size_t>(m_printerPort - 1)) = m_printer->column();
     const int code = m_printer->close();
+    takeChannelTrouble();
     m_printer.reset();
     return code;
 }
@@ -320,7 +344,22 @@ void Console::dropPrinter() noexcept {
 }
 
 int Console::endPrinterInput() {
-    return m_printer ? m_printer->endInput() : 0;
+    if (!m_printer) return 0;
+    const int code = m_printer->endInput();
+    takeChannelTrouble();
+    return code;
+}
+
+void Console::notePrinterTrouble(int code, std::string reason) {
+    if (m_printerTrouble) return;
+    if (reason.empty()) reason = errorMessage(code);
+    m_printerTrouble = UnprintedReport{m_printerOpenedAt, std::move(reason)};
+    m_unprinted.push_back(*m_printerTrouble);
+}
+
+void Console::takeChannelTrouble() {
+    if (!m_printer) return;
+    if (const auto& failure = m_printer->firstFailure()) notePrinterTrouble(failure->code, failure->reason);
 }
 
 void Console::closeAllFiles() {

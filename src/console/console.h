@@ -21,6 +21,14 @@
 
 namespace kofferix {
 
+// A report that did not reach its printer: when its port was opened (hours and minutes, "14:02")
+// and the first cause, in a few words a user reads.
+struct UnprintedReport {
+    std::string time;
+    std::string reason;
+    friend bool operator==(const UnprintedReport&, const UnprintedReport&) = default;
+};
+
 // The operating-system services the console runs on; real ones in main, fakes in tests.
 struct Platform {
     Terminal& terminal;
@@ -99,6 +107,9 @@ public:
     // ---- clock and command line ----------------------------------------------------------------
     // Waits `seconds` of elapsed time; keys typed meanwhile stay queued.
     void pauseSeconds(float seconds);
+    // The next key's text, waiting up to `limit` for one (Ctrl-Break and a paste count as a key,
+    // with an empty text); nothing when none came.
+    std::optional<std::string> waitKeyFor(std::chrono::milliseconds limit);
     // The date and time now.
     ClockReading now() { return m_clock.now(); }
     // The arguments joined by single blanks, leading blanks removed, a to z upper-cased; raises 5
@@ -137,7 +148,7 @@ public:
     void appendLine(const std::string& name, std::string_view line);
     // Opens printer port 1 or 2 as the printer channel for a document titled `documentTitle`. A
     // channel that a report left open is closed first; a failure of that closing is raised and the
-    // port is not opened.
+    // port is not opened. The screen is painted first: a port may keep the program waiting.
     void openPrinter(int port, const std::string& documentTitle);
     // The printer channel; raises 52 when it is not open.
     DeviceChannel& printer();
@@ -149,8 +160,17 @@ public:
     // Tells the printer channel, when one is open, that nothing more will be written; returns 0 or
     // the error code of a port that makes its document only then.
     int endPrinterInput();
+    // The trouble of the report whose port was opened last: nothing while the port has taken every
+    // byte, else when it was opened and the first refusal (its opening included) with the port's
+    // words for it.
+    const std::optional<UnprintedReport>& printerTrouble() const { return m_printerTrouble; }
+    // Every report of the run that did not reach its printer, each once, in the order they were
+    // printed; a refusal that comes when the channel is closed (a print command that failed) counts
+    // for the report it ends.
+    const std::vector<UnprintedReport>& unprintedReports() const { return m_unprinted; }
     // Closes every open file and device, writing out what they hold; raises the first error met
-    // after all are closed.
+    // after all are closed. The screen is painted before a printer channel is closed: the port may
+    // keep the program waiting.
     void closeAllFiles();
     // closeAllFiles for the ways out of the program, where a failure has nowhere to go.
     void closeAllFilesQuietly() noexcept;
@@ -158,6 +178,11 @@ public:
 private:
     void scrollTextWindow();
     int closePrinter();
+    // Keeps the refusal `code` of the printer port, with its words, as the trouble of the report on
+    // it, unless one came before.
+    void notePrinterTrouble(int code, std::string reason);
+    // notePrinterTrouble of the printer channel's first refusal, if it had one.
+    void takeChannelTrouble();
     // Whether taking input takes only the first key that comes or all that have arrived by then.
     enum class Drain { firstOnly, all };
     void takeInput(std::optional<std::chrono::milliseconds> wait, Drain drain);
@@ -182,6 +207,9 @@ private:
     std::unique_ptr<DeviceChannel> m_printer;  // the printer channel a report leaves open
     int m_printerPort = 0;                     // the port of m_printer
     std::array<int, 2> m_printerColumns{};     // each port's column, which outlives its channels
+    std::string m_printerOpenedAt;             // hours and minutes of the opening of m_printer
+    std::optional<UnprintedReport> m_printerTrouble;
+    std::vector<UnprintedReport> m_unprinted;
 };
 
 }  // namespace kofferix

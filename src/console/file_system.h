@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The files and printer ports behind the program's channels. Every refusal of the operating system
 // arrives as the program's own error code (53 "File not found", 61 "Disk full" and so on), never as
@@ -84,6 +85,9 @@ public:
     // getting the file's owner, permissions or attributes (it is then readable by its owner only),
     // or 0.
     virtual int backupAttributeError() const { return 0; }
+    // After a write, endInput or finish that gave an error code: why, in a few words a user reads
+    // ("the printer at /dev/lp0 is out of paper"); empty where the error code says all there is.
+    virtual std::string failureReason() const { return {}; }
 };
 
 // What a replacement said when it was opened or finished, beside its error code.
@@ -100,6 +104,19 @@ struct Opened {
     std::unique_ptr<T> target;
     int error = 0;
     FileRefusal refusal = FileRefusal::none;
+};
+
+// What opening a printer port returns: the port, or the error code that refused it and why, in a
+// few words a user reads ("print queue "office" unknown"; empty where the code says all there is).
+struct OpenedPort {
+    OpenedPort() = default;
+    // NOLINTNEXTLINE(google-explicit-constructor): an open returns {port, error, reason} as it stands
+    OpenedPort(std::unique_ptr<OutputTarget> opened, int code = 0, std::string why = {})
+        : target(std::move(opened)), error(code), reason(std::move(why)) {}
+
+    std::unique_ptr<OutputTarget> target;
+    int error = 0;
+    std::string reason;
 };
 
 // An advisory lock on a file, held until the object goes.
@@ -152,9 +169,10 @@ enum class PrinterWait {
 class PrinterPorts {
 public:
     virtual ~PrinterPorts() = default;
-    // Opens a port for output; an error code of 68 when it cannot be reached. A port that makes a
-    // document of the report (a PDF file, a print job) gives it `documentTitle` (code page 437).
-    virtual Opened<OutputTarget> open(int port, const std::string& documentTitle) = 0;
+    // Opens a port for output; an error code of 68 when it cannot be reached, with the reason. A port
+    // that makes a document of the report (a PDF file, a print job) gives it `documentTitle` (code
+    // page 437).
+    virtual OpenedPort open(int port, const std::string& documentTitle) = 0;
 };
 
 }  // namespace kofferix

@@ -22,14 +22,6 @@ constexpr int kFileTabWidth = 255;
 bool isPrintable(char byte) {
     return static_cast<unsigned char>(byte) >= 32;
 }
-
-// Finishes a channel's target and lets it go; returns 0 or the error code, and 0 when none is left.
-int finishTarget(std::unique_ptr<OutputTarget>& target) {
-    if (!target) return 0;
-    const int code = target->finish();
-    target.reset();
-    return code;
-}
 }  // namespace
 
 // ---- screen ------------------------------------------------------------------------------------
@@ -93,7 +85,14 @@ void DeviceChannel::flush() {
     m_pending.clear();
     m_marks.clear();
     if (result.error == kTransferEnded) throw ProgramExit{1, std::string(kTerminalLostDiagnostic)};
-    raise(result.error != 0 ? result.error : error::kDeviceIoError);
+    const int code = result.error != 0 ? result.error : error::kDeviceIoError;
+    noteFailure(code);
+    raise(code);
+}
+
+void DeviceChannel::noteFailure(int code) {
+    if (code == 0 || m_firstFailure || !m_port) return;
+    m_firstFailure = PortFailure{code, m_port->failureReason()};
 }
 
 int DeviceChannel::sendQuietly() {
@@ -112,7 +111,9 @@ void DeviceChannel::endLine() {
 int DeviceChannel::endInput() {
     if (!m_port) return 0;
     if (const int code = sendQuietly(); code != 0 && m_heldError == 0) m_heldError = code;
-    return m_port->endInput();
+    const int code = m_port->endInput();
+    noteFailure(code);
+    return code;
 }
 
 int DeviceChannel::close() {
@@ -124,7 +125,9 @@ int DeviceChannel::close() {
         // The program is ending already: the port is closed all the same, and the next wait for a
         // key ends the program.
     }
-    const int finished = finishTarget(m_port);
+    const int finished = m_port->finish();
+    noteFailure(finished);
+    m_port.reset();
     return code != 0 ? code : finished;
 }
 

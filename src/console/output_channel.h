@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,7 +69,18 @@ public:
     // 0 or the first error code.
     int close();
 
+    // A refusal of the port: its error code and the port's words for it (empty when it has none).
+    struct PortFailure {
+        int code = 0;
+        std::string reason;
+    };
+    // The first refusal of the port since the channel was opened, by a write, endInput or close.
+    const std::optional<PortFailure>& firstFailure() const { return m_firstFailure; }
+
 private:
+    // Keeps the port's refusal `code` as the first one, unless one came before.
+    void noteFailure(int code);
+
     // flush, with the refusal returned instead of raised.
     int sendQuietly();
 
@@ -79,6 +91,7 @@ private:
     // After each given byte not yet sent: how far into m_pending it reaches and the column it leaves.
     std::vector<std::pair<std::size_t, int>> m_marks;
     int m_heldError = 0;  // a refusal met by endInput, for close to report
+    std::optional<PortFailure> m_firstFailure;
 };
 
 // A text file: no width, CR LF line ends, a column of printable bytes since the last carriage return.

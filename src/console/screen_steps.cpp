@@ -51,13 +51,29 @@ std::string fitFromEnd(std::string_view text, std::size_t width) {
     return std::string(kCut) + std::string(text.substr(text.size() - (width - kCut.size())));
 }
 
-void showNotice(Console& console, StepRunner& steps, std::string_view message) {
-    steps.step([&] { placeNotice(console, message); });
-    steps.step([&] { console.pauseSeconds(1.5F); });
+namespace {
+void blankNoticeRow(Console& console, StepRunner& steps) {
     steps.step([&] {
         console.locate(kNoticeRow, 1);
         console.printText(std::string(kRowWidth, ' '));
     });
+}
+}  // namespace
+
+void showNotice(Console& console, StepRunner& steps, std::string_view message) {
+    steps.step([&] { placeNotice(console, message); });
+    steps.step([&] { console.pauseSeconds(1.5F); });
+    blankNoticeRow(console, steps);
+}
+
+void showStandingNotice(Console& console, StepRunner& steps, std::string_view message,
+                        std::chrono::milliseconds limit) {
+    steps.step([&] { placeNotice(console, message); });
+    steps.step([&] {
+        console.discardKeys();
+        static_cast<void>(console.waitKeyFor(limit));
+    });
+    blankNoticeRow(console, steps);
 }
 
 }  // namespace kofferix

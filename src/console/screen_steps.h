@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,11 @@ std::string fitFromEnd(std::string_view text, std::size_t width);
 // Shows a one-line message on row 23 as placeNotice does for 1.5 s, then blanks the row. A failure
 // while showing it is the step runner's business; the notice never raises.
 void showNotice(Console& console, StepRunner& steps, std::string_view message);
+
+// Shows a one-line message on row 23 as placeNotice does until a key is pressed, or for `limit` at
+// most, then blanks the row: a message to be read. Keys typed before it was shown are discarded,
+// so that none ends it unseen; the key that ends it is taken. The notice never raises.
+void showStandingNotice(Console& console, StepRunner& steps, std::string_view message,
+                        std::chrono::milliseconds limit);
 
 }  // namespace kofferix

@@ -118,6 +118,13 @@ std::string joinTexts(std::initializer_list<std::string_view> texts) {
     for (const std::string_view text : texts)
         length += text.size();
     if (length > static_cast<std::size_t>(kMaxTextLength)) raise(error::kIllegalFunctionCall);
+    return concatenated(texts);
+}
+
+std::string concatenated(std::initializer_list<std::string_view> texts) {
+    std::size_t length = 0;
+    for (const std::string_view text : texts)
+        length += text.size();
     std::string joined;
     joined.reserve(length);
     for (const std::string_view text : texts)

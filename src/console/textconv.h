@@ -78,4 +78,7 @@ std::string charOfCode(int code);
 // The texts joined in order; raises 5 when the result would be longer than kMaxTextLength.
 std::string joinTexts(std::initializer_list<std::string_view> texts);
 
+// The texts joined in order, of any length: the words of a message, made in one piece.
+std::string concatenated(std::initializer_list<std::string_view> texts);
+
 }  // namespace kofferix

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "packing/print_screen.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "console/line_editor.h"
@@ -13,6 +15,15 @@
 namespace kofferix {
 
 namespace {
+// How long the notice of a report that was not printed stands when no key is pressed.
+constexpr std::chrono::milliseconds kUnprintedNoticeLimit{10000};
+
+// Says on row 23 why the report did not reach its printer, until a key is pressed, so that it can
+// be read; the log has the error codes.
+void tellWhyNotPrinted(Console& console, StepRunner& trap, const UnprintedReport& trouble) {
+    showStandingNotice(console, trap, " Not printed: " + trouble.reason + " ", kUnprintedNoticeLimit);
+}
+
 // The screen's messages while the list is developed, and its notices about the packing data.
 class ScreenWatch final : public ListDevelopmentWatch {
 public:
@@ -103,9 +114,8 @@ void printListScreen(Session& session, PackingList& list) {
         trap.step([&] { console.pauseSeconds(1.5F); });
         return;
     }
-    // The failures are in the log; a report that did not reach the printer whole says so here.
-    if (!printReport(console, trap, list, state))
-        showNotice(console, trap, " The packing list could not be printed: see kofferix.err ");
+    if (const std::optional<UnprintedReport> trouble = printReport(console, trap, list, state))
+        tellWhyNotPrinted(console, trap, *trouble);
 }
 
 }  // namespace kofferix

@@ -58,31 +58,25 @@ std::string reportTitle(float tripDays) {
     return "Packing list, " + trimLeft(numberToText(tripDays)) + " day trip";
 }
 
-bool printReport(Console& console, StepRunner& trap, const PackingList& list, const AppState& state) {
+std::optional<UnprintedReport> printReport(Console& console, StepRunner& trap, const PackingList& list,
+                                           const AppState& state) {
     const float tripDays = state.tripDays;
-    // Every step but the screen's message writes to the printer; any of them failing means the list
-    // did not reach it whole.
-    bool printed = true;
-    const auto write = [&](auto&& body) {
-        if (trap.step(body) != 0) printed = false;
-    };
 
-    // Choosing and opening the printer.
-    write(
-        [&] { console.openPrinter(rightPart(state.commandTail, 1) == "2" ? 2 : 1, reportTitle(tripDays)); });
+    // Choosing and opening the printer. The screen's message comes first: the opening may keep the
+    // program waiting (a print server, a slow printer), and the message is what stands meanwhile.
+    // The console paints the screen before every wait on a printer.
     trap.step([&] { showText(console, 16, 29, 0, 2, " Printing Packing List "); });
-    // The terminal is otherwise painted only while the program waits for keys or time; a printer
-    // may keep each write waiting, and the screen's messages are what stands meanwhile.
-    console.present();
+    trap.step(
+        [&] { console.openPrinter(rightPart(state.commandTail, 1) == "2" ? 2 : 1, reportTitle(tripDays)); });
 
     // The heading.
-    write([&] {
+    trap.step([&] {
         onPrinter(console, [&](DeviceChannel& printer) {
             tabTo(printer, 14);
             printLine(printer, "<<<   KOFFERIX - The Trip Packing-List Program   >>>");
         });
     });
-    write([&] {
+    trap.step([&] {
         const std::string trip = trimLeft(numberToText(tripDays) + " Day Trip");
         const int column = roundToInteger(40.0 - static_cast<double>(textLength(trip)) / 2.0);
         onPrinter(console, [&](DeviceChannel& printer) {
@@ -90,14 +84,14 @@ bool printReport(Console& console, StepRunner& trap, const PackingList& list, co
             printLine(printer, trip);
         });
     });
-    write([&] {
+    trap.step([&] {
         const std::string date = dateText(console.now());
         onPrinter(console, [&](DeviceChannel& printer) {
             tabTo(printer, 35);
             printLine(printer, date);
         });
     });
-    write([&] {
+    trap.step([&] {
         onPrinter(console, [&](DeviceChannel& printer) {
             for (int blank = 0; blank < 3; ++blank)
                 endLine(printer);
@@ -112,15 +106,15 @@ bool printReport(Console& console, StepRunner& trap, const PackingList& list, co
     for (int row = 1; row <= half; ++row) {
         const ListLine& left = list[row];
         const ListLine& right = list[half + row];
-        write([&] { printEntry(console, left, 5); });
-        write([&] {
+        trap.step([&] { printEntry(console, left, 5); });
+        trap.step([&] {
             const std::optional<std::int16_t> quantity = tripQuantity(left.rateText, tripDays);
             if (!quantity) return;
             onPrinter(console,
                       [&](DeviceChannel& printer) { printUsing(printer, kQuantityFormat, *quantity); });
         });
-        write([&] { printEntry(console, right, 45); });
-        write([&] {
+        trap.step([&] { printEntry(console, right, 45); });
+        trap.step([&] {
             const std::optional<std::int16_t> quantity = tripQuantity(right.rateText, tripDays);
             onPrinter(console, [&](DeviceChannel& printer) {
                 if (quantity) printUsing(printer, kQuantityFormat, *quantity);
@@ -128,16 +122,17 @@ bool printReport(Console& console, StepRunner& trap, const PackingList& list, co
             });
         });
     }
-    write([&] { onPrinter(console, [&](DeviceChannel& printer) { printLine(printer, charOfCode(12)); }); });
+    trap.step(
+        [&] { onPrinter(console, [&](DeviceChannel& printer) { printLine(printer, charOfCode(12)); }); });
 
     // Nothing more is written: a print command gets the end of its input now, so that the job goes
     // out at once, and a port that makes a document of the report makes it now and says how that
     // went; the channel itself stays open until the next closeAllFiles.
-    write([&] {
+    trap.step([&] {
         const int code = console.endPrinterInput();
         if (code != 0) raise(code);
     });
-    return printed;
+    return console.printerTrouble();
 }
 
 }  // namespace kofferix

@@ -152,15 +152,16 @@ Opened<OutputTarget> PosixCommandOutputs::openPdf(const std::string& path, const
         const CompanionDocument document{CompanionDocument::Kind::pdfFile,
                                          (std::filesystem::absolute(m_base) / path).string()};
         if (checkLinks(m_calls, document.target) != 0) return {nullptr, error::kPermissionDenied};
-        return openCompanion(document, documentTitle, companion);
+        OpenedPort opened = openCompanion(document, documentTitle, companion);
+        return {std::move(opened.target), opened.error};
     }
     std::filesystem::path scratch = scratchFile();
     if (scratch.empty()) return {nullptr, error::kDeviceUnavailable};
-    Opened<OutputTarget> opened = openCompanion(
-        CompanionDocument{CompanionDocument::Kind::pdfFile, scratch.string()}, documentTitle, companion);
+    OpenedPort opened = openCompanion(CompanionDocument{CompanionDocument::Kind::pdfFile, scratch.string()},
+                                      documentTitle, companion);
     if (!opened.target) {
         ::unlink(scratch.c_str());
-        return opened;
+        return {nullptr, opened.error};
     }
     return {std::make_unique<PdfToDescriptor>(std::move(opened.target), std::move(scratch), m_standardOutput),
             0};

@@ -39,7 +39,7 @@ std::filesystem::path findPrintCompanion();
 // its endInput waits, again for a few seconds at most, until the document is made and sent, and
 // returns the companion's code. Error 68 when the companion cannot be started, a library it needs
 // is missing, it finds no font, or its target cannot be reached.
-Opened<OutputTarget> openCompanion(const CompanionDocument& document, const std::string& title,
-                                   const std::filesystem::path& program);
+OpenedPort openCompanion(const CompanionDocument& document, const std::string& title,
+                         const std::filesystem::path& program);
 
 }  // namespace kofferix

@@ -26,6 +26,7 @@
 #include "platform/child_spawn.h"
 #include "platform/path_trust.h"
 #include "platform/print_companion.h"
+#include "platform/printer_reasons.h"
 #include "platform/system_error_code.h"
 #include "platform/unique_fd.h"
 
@@ -36,9 +37,9 @@ constexpr const char* kShell = "/bin/sh";
 constexpr std::array<const char*, 2> kVariables{"KOFFERIX_LPT1", "KOFFERIX_LPT2"};
 constexpr std::string_view kDeviceDirectory = "/dev/";
 
-// What a path target turned out to be once open: it decides what a refusal means, and whether a
-// write can meet a reader that has gone away.
-enum class PathKind { file, device, pipe };
+// What a target turned out to be once open: it decides what a refusal means, how a reason names it,
+// and whether a write can meet a reader that has gone away.
+using PathKind = TargetKind;
 
 // What a write to a target of `kind` is, for the meaning of its refusals.
 SystemAction printAction(PathKind kind) {
@@ -111,13 +112,15 @@ void letBrokenPipesFailTheWrite() {
 // Writes every byte to a target opened without blocking. While the target takes nothing, the wait
 // watches it together with the program's end; a target that takes no byte within the stall limit
 // fails with 24 "Device timeout", and one that is still waiting when the program must end gives
-// kTransferEnded.
-TransferResult print(const PrintContext& context, int fd, std::string_view bytes, PathKind kind) {
+// kTransferEnded. `systemError` gets the errno value of a refusal, 0 when no system call refused.
+TransferResult print(const PrintContext& context, int fd, std::string_view bytes, PathKind kind,
+                     int& systemError) {
     using SteadyClock = std::chrono::steady_clock;
     std::size_t done = 0;
     auto lastProgress = SteadyClock::now();
     bool pollSaidReady = false;
     WaitLine line(context, PrinterWait::report);
+    systemError = 0;
     while (done < bytes.size()) {
         const ssize_t put = context.write(fd, bytes.data() + done, bytes.size() - done);
         if (put > 0) {
@@ -129,7 +132,10 @@ TransferResult print(const PrintContext& context, int fd, std::string_view bytes
         }
         if (put == 0) return {done, error::kDeviceIoError};  // a write that takes nothing
         if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) return {done, systemErrorCode(errno, printAction(kind))};
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            systemError = errno;
+            return {done, systemErrorCode(errno, printAction(kind))};
+        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             context.stallLimit - (SteadyClock::now() - lastProgress));
         if (left <= std::chrono::milliseconds{0}) return {done, error::kDeviceTimeout};
@@ -141,7 +147,10 @@ TransferResult print(const PrintContext& context, int fd, std::string_view bytes
                                         : waitForTarget(fd, POLLOUT, context.watch, wait);
         if (outcome == WaitOutcome::ended) return {done, kTransferEnded};
         // The user gave up on the printer: the report fails as a printer that timed out.
-        if (outcome == WaitOutcome::cancelled) return {done, error::kDeviceTimeout};
+        if (outcome == WaitOutcome::cancelled) {
+            systemError = ECANCELED;
+            return {done, error::kDeviceTimeout};
+        }
         pollSaidReady = !sleepInstead && outcome == WaitOutcome::ready;
     }
     return {done, 0};
@@ -154,10 +163,11 @@ int closeTarget(UniqueFd& fd) {
 }
 
 // A device or a file, written without a buffer: each write has reached the target when it returns.
+// `shown` is the setting as written, for the reasons.
 class PathTarget final : public OutputTarget {
 public:
-    PathTarget(const PrintContext& context, UniqueFd fd, PathKind kind)
-        : m_context(context), m_fd(std::move(fd)), m_kind(kind) {}
+    PathTarget(const PrintContext& context, UniqueFd fd, PathKind kind, std::string shown)
+        : m_context(context), m_fd(std::move(fd)), m_kind(kind), m_shown(std::move(shown)) {}
     ~PathTarget() override { static_cast<void>(finish()); }
     PathTarget(const PathTarget&) = delete;
     PathTarget& operator=(const PathTarget&) = delete;
@@ -165,22 +175,29 @@ public:
     TransferResult write(std::string_view bytes) override {
         if (bytes.empty()) return {};
         if (!m_fd.isOpen()) return {0, error::kBadFileNumber};
-        return print(m_context, m_fd.get(), bytes, m_kind);
+        int systemError = 0;
+        const TransferResult result = print(m_context, m_fd.get(), bytes, m_kind, systemError);
+        if (result.error > 0)
+            m_reason = writeRefusalReason(m_kind, m_shown, result.error, systemError, m_context.stallLimit);
+        return result;
     }
 
-    int finish() override { return closeTarget(m_fd); }
+    int finish() override {
+        if (!m_fd.isOpen()) return 0;
+        const int code = closeTarget(m_fd);
+        if (code != 0) m_reason = writeRefusalReason(m_kind, m_shown, code, errno, m_context.stallLimit);
+        return code;
+    }
+
+    std::string failureReason() const override { return m_reason; }
 
 private:
     PrintContext m_context;
     UniqueFd m_fd;
     PathKind m_kind;
+    std::string m_shown;
+    std::string m_reason;
 };
-
-// "5 s", or "250 ms" for a time of no whole seconds.
-std::string durationText(std::chrono::milliseconds length) {
-    const auto count = length.count();
-    return count % 1000 == 0 ? std::to_string(count / 1000) + " s" : std::to_string(count) + " ms";
-}
 
 // Whether the process `pid` has ended; collects its wait status when it has. A process that cannot
 // be waited for counts as ended, with an empty status.
@@ -222,8 +239,8 @@ bool waitForProcess(pid_t pid, const PrintContext& context, std::optional<int>& 
 // with endInput or finish; finish also collects its exit status, waiting for it only so long.
 class CommandTarget final : public OutputTarget {
 public:
-    CommandTarget(const PrintContext& context, UniqueFd fd, pid_t pid)
-        : m_context(context), m_fd(std::move(fd)), m_pid(pid) {}
+    CommandTarget(const PrintContext& context, UniqueFd fd, pid_t pid, std::string command)
+        : m_context(context), m_fd(std::move(fd)), m_pid(pid), m_command(std::move(command)) {}
     ~CommandTarget() override { static_cast<void>(finish()); }
     CommandTarget(const CommandTarget&) = delete;
     CommandTarget& operator=(const CommandTarget&) = delete;
@@ -231,8 +248,15 @@ public:
     TransferResult write(std::string_view bytes) override {
         if (bytes.empty()) return {};
         if (!m_fd.isOpen()) return {0, error::kBadFileNumber};
-        return print(m_context, m_fd.get(), bytes, PathKind::pipe);
+        int systemError = 0;
+        const TransferResult result = print(m_context, m_fd.get(), bytes, PathKind::pipe, systemError);
+        if (result.error > 0)
+            m_reason = writeRefusalReason(PathKind::command, m_command, result.error, systemError,
+                                          m_context.stallLimit);
+        return result;
     }
+
+    std::string failureReason() const override { return m_reason; }
 
     int endInput() override {
         static_cast<void>(closeTarget(m_fd));
@@ -252,10 +276,11 @@ public:
                            " after its input");
             return 0;
         }
+        if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return 0;
+        m_reason = commandEndReason(m_command, status);
         if (!status) return error::kDeviceIoError;
         if (WIFEXITED(*status)) {
             const int exitCode = WEXITSTATUS(*status);
-            if (exitCode == 0) return 0;
             // The shell's codes for a command it cannot find or cannot run.
             if (exitCode == 126 || exitCode == 127) return error::kDeviceUnavailable;
         }
@@ -266,6 +291,8 @@ private:
     PrintContext m_context;
     UniqueFd m_fd;
     pid_t m_pid;
+    std::string m_command;
+    std::string m_reason;
 };
 
 bool isUnderDeviceDirectory(const std::filesystem::path& path) {
@@ -277,43 +304,52 @@ bool isUnderDeviceDirectory(const std::filesystem::path& path) {
 // the devices: a printer that is not there is unavailable. The opening does not wait for a named
 // pipe without a reader, and the descriptor stays non-blocking: the writes wait for the target to
 // take the bytes, watching the program's end meanwhile.
-Opened<OutputTarget> openPath(const SystemCalls& calls, const PrintContext& context,
-                              const std::filesystem::path& path) {
+// `shown` is the setting as written and `hint` where it is made, for the reasons.
+OpenedPort openPath(const SystemCalls& calls, const PrintContext& context, const std::filesystem::path& path,
+                    const std::string& shown, std::string_view hint) {
     // A link another user planted in a shared folder is not followed: the report would land where
     // its maker chose.
     if (checkLinks(calls, path.string()) != 0)
-        return {nullptr, error::kPermissionDenied, FileRefusal::foreignLink};
+        return {nullptr, error::kPermissionDenied, foreignLinkReason(shown)};
+    const bool device = isUnderDeviceDirectory(path);
     int flags =
         O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | noFollowUnlessLink(calls, path.string());
-    if (!isUnderDeviceDirectory(path)) flags |= O_CREAT;
+    if (!device) flags |= O_CREAT;
+    const PathKind expected = device ? PathKind::device : PathKind::file;
+    const auto refused = [&](int systemError) -> OpenedPort {
+        return {nullptr, systemErrorCode(systemError, SystemAction::openPrinter),
+                openRefusalReason(expected, shown, systemError, hint)};
+    };
     UniqueFd fd;
     do {
         fd = UniqueFd(calls.open(path.c_str(), flags, 0644), calls.close);
     } while (!fd.isOpen() && errno == EINTR);
-    if (!fd.isOpen()) return {nullptr, systemErrorCode(errno, SystemAction::openPrinter)};
+    if (!fd.isOpen()) return refused(errno);
 
     struct stat status {};
-    if (calls.fstat(fd.get(), &status) != 0)
-        return {nullptr, systemErrorCode(errno, SystemAction::openPrinter)};
-    if (S_ISDIR(status.st_mode)) return {nullptr, error::kDeviceUnavailable};
+    if (calls.fstat(fd.get(), &status) != 0) return refused(errno);
+    if (S_ISDIR(status.st_mode))
+        return {nullptr, error::kDeviceUnavailable, notATargetReason(expected, shown)};
     PathKind kind = PathKind::device;
     if (S_ISREG(status.st_mode)) kind = PathKind::file;
     if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
         kind = PathKind::pipe;
         letBrokenPipesFailTheWrite();
     }
-    return {std::make_unique<PathTarget>(context, std::move(fd), kind), 0};
+    return {std::make_unique<PathTarget>(context, std::move(fd), kind, shown), 0};
 }
 
 // Starts `command` under /bin/sh in `directory` with a pipe as its standard input. Its output and
 // its messages are discarded, so that they never reach the screen; the command line can redirect
 // them itself.
-Opened<OutputTarget> openCommand(const SystemCalls& calls, const PrintContext& context,
-                                 const std::string& command, const std::filesystem::path& directory) {
-    if (command.find_first_not_of(" \t") == std::string::npos) return {nullptr, error::kDeviceUnavailable};
+OpenedPort openCommand(const SystemCalls& calls, const PrintContext& context, const std::string& command,
+                       const std::filesystem::path& directory) {
+    if (command.find_first_not_of(" \t") == std::string::npos)
+        return {nullptr, error::kDeviceUnavailable, notATargetReason(PathKind::command, command)};
     int ends[2];
     if (calls.pipe2(ends, O_CLOEXEC) != 0)
-        return {nullptr, systemErrorCode(errno, SystemAction::openPrinter)};
+        return {nullptr, systemErrorCode(errno, SystemAction::openPrinter),
+                openRefusalReason(PathKind::command, command, errno, {})};
     UniqueFd readEnd(ends[0], calls.close);
     UniqueFd writeEnd(ends[1], calls.close);
 
@@ -336,12 +372,14 @@ Opened<OutputTarget> openCommand(const SystemCalls& calls, const PrintContext& c
     // The command has its own copy of the reading end; this one goes, so that a write fails once the
     // command has gone instead of filling the pipe.
     static_cast<void>(readEnd.close());
-    if (started != 0) return {nullptr, systemErrorCode(started, SystemAction::openPrinter)};
+    if (started != 0)
+        return {nullptr, systemErrorCode(started, SystemAction::openPrinter),
+                openRefusalReason(PathKind::command, command, started, {})};
     // Only this end waits without blocking: the command reads its input as usual.
     const int statusFlags = calls.fcntl(writeEnd.get(), F_GETFL, 0);
     if (statusFlags >= 0) static_cast<void>(calls.fcntl(writeEnd.get(), F_SETFL, statusFlags | O_NONBLOCK));
     letBrokenPipesFailTheWrite();
-    return {std::make_unique<CommandTarget>(context, std::move(writeEnd), pid), 0};
+    return {std::make_unique<CommandTarget>(context, std::move(writeEnd), pid, command), 0};
 }
 }  // namespace
 
@@ -370,22 +408,24 @@ void ConfiguredPrinterPorts::setNote(std::function<void(const std::string&)> not
     m_note = note ? std::move(note) : [](const std::string&) {};
 }
 
-Opened<OutputTarget> ConfiguredPrinterPorts::open(int port, const std::string& documentTitle) {
+OpenedPort ConfiguredPrinterPorts::open(int port, const std::string& documentTitle) {
     if (port < 1 || port > static_cast<int>(m_settings.targets.size()))
-        return {nullptr, error::kDeviceUnavailable};
+        return {nullptr, error::kDeviceUnavailable, "no printer port lpt" + std::to_string(port) + ":"};
     const std::string& target = m_settings.targets[static_cast<std::size_t>(port - 1)];
     const PrintContext context{m_calls.write, m_watch,     m_settings.stallLimit, m_settings.commandEndLimit,
                                m_note,        m_waitNotice};
     if (!target.empty() && target.front() == '|')
         return openCommand(m_calls, context, target.substr(1), m_base);
-    if (target.empty()) return {nullptr, error::kDeviceUnavailable};
+    if (target.empty())
+        return {nullptr, error::kDeviceUnavailable, "no printer set for lpt" + std::to_string(port) + ":"};
     if (const std::optional<CompanionDocument> document = companionDocumentFor(target, m_base)) {
         if (document->kind == CompanionDocument::Kind::pdfFile && checkLinks(m_calls, document->target) != 0)
-            return {nullptr, error::kPermissionDenied, FileRefusal::foreignLink};
+            return {nullptr, error::kPermissionDenied, foreignLinkReason(target)};
         const std::filesystem::path& companion = m_settings.printCompanion;
         return openCompanion(*document, documentTitle, companion.empty() ? findPrintCompanion() : companion);
     }
-    return openPath(m_calls, context, std::filesystem::absolute(m_base) / target);
+    return openPath(m_calls, context, std::filesystem::absolute(m_base) / target, target,
+                    "set " + std::string(kVariables[static_cast<std::size_t>(port - 1)]));
 }
 
 }  // namespace kofferix

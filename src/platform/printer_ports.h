@@ -40,7 +40,7 @@ class ConfiguredPrinterPorts final : public PrinterPorts {
 public:
     explicit ConfiguredPrinterPorts(PrinterSettings settings, std::filesystem::path baseDirectory = ".",
                                     SystemCalls calls = SystemCalls::real());
-    Opened<OutputTarget> open(int port, const std::string& documentTitle) override;
+    OpenedPort open(int port, const std::string& documentTitle) override;
 
     // What the waits of the targets opened from now on watch for the program's end: a target that
     // keeps a write waiting when it comes gives kTransferEnded, and a command is no longer waited for.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -23,6 +24,7 @@ public:
         std::string pattern = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
         m_fd = mkostemp(pattern.data(), O_CLOEXEC);
         if (m_fd >= 0) m_path = pattern;
+        if (m_fd < 0) m_refusal = errno;
     }
     ~TemporaryFile() {
         closeFile();
@@ -32,6 +34,8 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
+    // The errno value of a file that could not be made.
+    int refusal() const { return m_refusal; }
     int fd() const { return m_fd; }
     const std::string& path() const { return m_path; }
     int closeFile() {
@@ -44,6 +48,7 @@ public:
 
 private:
     int m_fd = -1;
+    int m_refusal = 0;
     std::string m_path;
 };
 
@@ -64,6 +69,9 @@ mode_t modeFor(const std::filesystem::path& file) {
 bool namesOtherThanRegularFile(const std::filesystem::path& file) {
     struct stat status {};
     return ::stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+std::string inQuotes(const std::filesystem::path& path) {
+    return "\"" + path.string() + "\"";
 }
 }  // namespace
 
@@ -96,6 +104,23 @@ int replaceDocumentFile(const std::filesystem::path& file, std::string_view byte
     if (::rename(temporary.path().c_str(), file.c_str()) != 0) return error::kDeviceIoError;
     temporary.keep();
     return 0;
+}
+
+std::string documentFileReason(const std::filesystem::path& file, int code) {
+    if (code == error::kDiskFull) return "the disk is full (" + inQuotes(file) + ")";
+    struct stat status {};
+    if (::stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        return inQuotes(file) + (S_ISDIR(status.st_mode) ? " is a folder" : " is not a file");
+    const TemporaryFile probe(file);
+    const std::filesystem::path folder = file.parent_path();
+    if (!probe.isOpen()) {
+        const int refusal = probe.refusal();
+        if (refusal == ENOENT || refusal == ENOTDIR) return "folder " + inQuotes(folder) + " not found";
+        if (refusal == EACCES || refusal == EPERM || refusal == EROFS)
+            return "no permission to write in folder " + inQuotes(folder);
+        return "cannot write in folder " + inQuotes(folder) + ": " + std::strerror(refusal);
+    }
+    return "cannot write " + inQuotes(file);
 }
 
 }  // namespace kofferix::printing

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 // The file a PDF port writes: each document replaces it whole.
@@ -19,5 +20,10 @@ int checkDocumentFile(const std::filesystem::path& file);
 // keeps its permissions. Returns 0, or 61 when the disk is full, 57 when writing failed otherwise,
 // 68 when `file` is not a regular file or no file can be made beside it.
 int replaceDocumentFile(const std::filesystem::path& file, std::string_view bytes);
+
+// Why checkDocumentFile or replaceDocumentFile failed with `code` for `file`, in a few words a user
+// reads: the file is a folder or no file, its folder is not there or may not be written, the disk is
+// full.
+std::string documentFileReason(const std::filesystem::path& file, int code);
 
 }  // namespace kofferix::printing

@@ -7,13 +7,16 @@
 //
 //   kofferix-print --pdf FILE [--title TITLE] [--signal-ready] < report
 //   kofferix-print --queue DESTINATION [--title TITLE] [--signal-ready] < report
+//   kofferix-print --default-queue
 //   kofferix-print --help | --version      (exit 0)
 //
-// An empty DESTINATION is the print server's default destination.
+// An empty DESTINATION is the print server's default destination; --default-queue prints its name.
+// Why it failed it says on standard error, in a line of its own after its name.
 //
 // With --signal-ready it writes one byte to its standard output once the target has been checked,
 // before it reads the report: a caller then knows the target is there before it writes.
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,10 +46,15 @@ struct Request {
     std::optional<std::string> queue;
     std::string title;
     bool signalReady = false;
+    bool defaultQueue = false;
 };
 
 std::optional<Request> requestFrom(int count, char** arguments) {
     Request request;
+    if (count == 2 && arguments[1] == companion::kDefaultQueueOption) {
+        request.defaultQueue = true;
+        return request;
+    }
     for (int index = 1; index < count; ++index) {
         const std::string_view argument = arguments[index];
         const bool hasValue = index + 1 < count;
@@ -85,12 +93,48 @@ std::optional<std::string> readAll(int fd) {
     }
 }
 
-int fail(int code, const char* reason) {
-    std::fprintf(stderr, "kofferix-print: %s\n", reason);
+// How long the print server may keep the companion waiting, in whole seconds: for the destination
+// to be looked up, and then for the job to be taken. Each stays under the program's own wait for
+// the companion, so that the companion says why before the program gives up on it.
+constexpr unsigned kServerCheckSeconds = 3;
+constexpr unsigned kServerPrintSeconds = 4;
+
+// Ends the companion when the print server has kept it waiting too long. Some of the client
+// library's requests wait on answers longer than the waits it is given, so a timer bounds them all.
+void onServerSilent(int) {
+    static constexpr char kMessage[] = "kofferix-print: the print server does not answer\n";
+    static_cast<void>(::write(STDERR_FILENO, kMessage, sizeof kMessage - 1));
+    ::_exit(kofferix::error::kDeviceUnavailable);
+}
+
+// Ends the companion after `seconds`, unless disarmed before with 0.
+void watchTheServer(unsigned seconds) {
+    struct sigaction action {};
+    action.sa_handler = onServerSilent;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    ::alarm(seconds);
+}
+
+int fail(int code, const std::string& reason) {
+    std::fprintf(stderr, "%s: %s\n", companion::kProgramName, reason.c_str());
     return code;
 }
 
+// The name of the print server's default destination on standard output.
+int showDefaultQueue() {
+    int opened = 0;
+    std::string reason;
+    watchTheServer(kServerCheckSeconds);
+    const std::unique_ptr<PrintQueue> queue = PrintQueue::open("", opened, reason);
+    watchTheServer(0);
+    if (!queue) return fail(opened, reason);
+    std::printf("%s\n", queue->destination().c_str());
+    return std::fflush(stdout) == 0 ? 0 : error::kDeviceIoError;
+}
+
 int run(const Request& request) {
+    if (request.defaultQueue) return showDefaultQueue();
     const std::unique_ptr<ReportFont> font = ReportFont::find();
     if (!font) return fail(error::kDeviceUnavailable, "no monospaced font has every code page 437 glyph");
     const PaperSize paper = systemPaper(std::getenv("PAPERSIZE"), std::getenv("PAPERCONF"));
@@ -99,12 +143,15 @@ int run(const Request& request) {
     std::unique_ptr<PrintQueue> queue;
     if (request.pdfFile) {
         file = documentFileFor(*request.pdfFile);
-        if (checkDocumentFile(file) != 0)
-            return fail(error::kDeviceUnavailable, "the PDF path is not a file that can be replaced");
+        if (const int checked = checkDocumentFile(file); checked != 0)
+            return fail(checked, documentFileReason(file, checked));
     } else {
         int opened = 0;
-        queue = PrintQueue::open(*request.queue, opened);
-        if (!queue) return fail(opened, "the print server or the destination cannot be reached");
+        std::string reason;
+        watchTheServer(kServerCheckSeconds);
+        queue = PrintQueue::open(*request.queue, opened, reason);
+        watchTheServer(0);
+        if (!queue) return fail(opened, reason);
     }
     if (request.signalReady) {
         const char ready = companion::kReady;
@@ -117,9 +164,11 @@ int run(const Request& request) {
     const std::optional<std::string> pdf = renderPdf(layOutPages(*report, kPageLines), paper, *font, title);
     if (!pdf) return fail(error::kDeviceUnavailable, "cannot make the PDF document");
 
-    const int code = queue ? queue->print(*pdf, title) : replaceDocumentFile(file, *pdf);
-    if (code != 0)
-        return fail(code, queue ? "the print server did not take the job" : "cannot write the PDF");
+    std::string reason;
+    if (queue) watchTheServer(kServerPrintSeconds);
+    const int code = queue ? queue->print(*pdf, title, reason) : replaceDocumentFile(file, *pdf);
+    watchTheServer(0);
+    if (code != 0) return fail(code, queue ? reason : documentFileReason(file, code));
     return 0;
 }
 
@@ -130,6 +179,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: kofferix-print (--pdf FILE | --queue DESTINATION) [--title TITLE]\n"
     "                      [--signal-ready] < report\n"
+    "       kofferix-print --default-queue\n"
     "       kofferix-print --help | --version\n";
 }  // namespace
 

@@ -20,15 +20,20 @@ inline constexpr const char* kJobTitle = "KOFFERIX packing list";
 class PrintQueue {
 public:
     // Connects and looks the destination up: `name`, or the default destination when empty. Returns
-    // nullptr, and `error` 68, when the server cannot be reached or has no such destination.
-    static std::unique_ptr<PrintQueue> open(const std::string& name, int& error);
+    // nullptr, `error` 68 and the reason in a few words, when the server is not running, does not
+    // answer, or has no such destination.
+    static std::unique_ptr<PrintQueue> open(const std::string& name, int& error, std::string& reason);
     ~PrintQueue();
     PrintQueue(const PrintQueue&) = delete;
     PrintQueue& operator=(const PrintQueue&) = delete;
 
     // Sends `pdf` as one job of one document named `documentName`. Returns 0; 68 when the job cannot
-    // be created; 57 when the document cannot be sent (the job is then cancelled).
-    int print(std::string_view pdf, const std::string& documentName);
+    // be created; 57 when the document cannot be sent (the job is then cancelled); `reason` then
+    // says why.
+    int print(std::string_view pdf, const std::string& documentName, std::string& reason);
+
+    // The destination's name, as the server has it.
+    const std::string& destination() const;
 
 private:
     struct Connection;

@@ -250,8 +250,10 @@ int printCommand(const std::vector<std::string>& arguments, ListCommandPlatform&
     const int refused = printDeveloped(command.console, *development, ports);
     if (refused == 0) return 0;
     const std::string port = rightPart(development->state.commandTail, 1) == "2" ? "lpt2:" : "lpt1:";
+    // The port's words for the first refusal, where it gave them.
+    const std::optional<UnprintedReport>& trouble = command.console.printerTrouble();
     io.err("kofferix: the packing list was not printed on " + port + " " +
-           std::string(errorMessage(refused)) + "\n");
+           (trouble ? trouble->reason : std::string(errorMessage(refused))) + "\n");
     return 1;
 }
 

@@ -10,6 +10,10 @@
 
 namespace kofferix {
 
+std::string unprintedReportLine(const UnprintedReport& report) {
+    return "kofferix: the packing list of " + report.time + " was not printed: " + report.reason;
+}
+
 std::string dataFileNameFromTail(const std::string& tail) {
     if (textLength(tail) > 1 && leftPart(tail, 1) != "2") {
         const int blank = findText(tail, " ");

@@ -19,14 +19,15 @@ public:
     }
     int endInput() override { return m_owner.note(m_target->endInput()); }
     int finish() override { return m_owner.note(m_target->finish()); }
+    std::string failureReason() const override { return m_target->failureReason(); }
 
 private:
     std::unique_ptr<OutputTarget> m_target;
     WatchedPorts& m_owner;
 };
 
-Opened<OutputTarget> WatchedPorts::open(int port, const std::string& documentTitle) {
-    Opened<OutputTarget> opened = m_ports.open(port, documentTitle);
+OpenedPort WatchedPorts::open(int port, const std::string& documentTitle) {
+    OpenedPort opened = m_ports.open(port, documentTitle);
     if (!opened.target) {
         note(opened.error != 0 ? opened.error : error::kDeviceUnavailable);
         return opened;
@@ -54,12 +55,13 @@ private:
 };
 }  // namespace
 
-Opened<OutputTarget> KeepingPorts::open(int, const std::string&) {
+OpenedPort KeepingPorts::open(int, const std::string&) {
     return {std::make_unique<KeepingTarget>(bytes), 0};
 }
 
-Opened<OutputTarget> PdfPorts::open(int, const std::string& documentTitle) {
-    return m_outputs.openPdf(m_path, documentTitle);
+OpenedPort PdfPorts::open(int, const std::string& documentTitle) {
+    Opened<OutputTarget> opened = m_outputs.openPdf(m_path, documentTitle);
+    return {std::move(opened.target), opened.error};
 }
 
 }  // namespace kofferix

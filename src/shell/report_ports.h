@@ -15,7 +15,7 @@ class WatchedPorts final : public PrinterPorts {
 public:
     explicit WatchedPorts(PrinterPorts& ports) : m_ports(ports) {}
     // Opens the port of `ports`, its target's refusals noted.
-    Opened<OutputTarget> open(int port, const std::string& documentTitle) override;
+    OpenedPort open(int port, const std::string& documentTitle) override;
     // The first error code a port gave, or 0.
     int failure() const { return m_failure; }
 
@@ -31,7 +31,7 @@ private:
 class KeepingPorts final : public PrinterPorts {
 public:
     // A target that adds each write to `bytes`.
-    Opened<OutputTarget> open(int port, const std::string& documentTitle) override;
+    OpenedPort open(int port, const std::string& documentTitle) override;
     std::string bytes;
 };
 
@@ -41,7 +41,7 @@ class PdfPorts final : public PrinterPorts {
 public:
     PdfPorts(CommandOutputs& outputs, std::string path) : m_outputs(outputs), m_path(std::move(path)) {}
     // The document's target, titled `documentTitle`.
-    Opened<OutputTarget> open(int port, const std::string& documentTitle) override;
+    OpenedPort open(int port, const std::string& documentTitle) override;
 
 private:
     CommandOutputs& m_outputs;

@@ -53,7 +53,7 @@ private:
 
 // Printer ports whose targets note that they were finished in `finished`.
 struct FinishingPorts final : PrinterPorts {
-    Opened<OutputTarget> open(int /*port*/, const std::string& /*documentTitle*/) override {
+    OpenedPort open(int /*port*/, const std::string& /*documentTitle*/) override {
         return {std::make_unique<RecordingTarget>(finished), 0};
     }
     bool finished = false;

@@ -254,14 +254,19 @@ TEST(PrintScreen, PrinterThatCannotBeOpenedIsLoggedStepByStepAndTheMenuReturns) 
     EXPECT_TRUE(menuShown(t));
 }
 
-// A printer that keeps what the terminal showed when the first byte reached it.
+// A printer that keeps what the terminal showed when it was opened (a print server may keep the
+// opening waiting), when the first byte reached it, and when it was closed (a print command's end
+// may be awaited).
 class WatchingPrinter final : public PrinterPorts {
 public:
     explicit WatchingPrinter(const testing::FakeTerminal& terminal) : m_terminal(terminal) {}
-    Opened<OutputTarget> open(int, const std::string&) override {
+    OpenedPort open(int, const std::string&) override {
+        shownAtOpening = m_terminal.lastScreen();
         return {std::make_unique<Target>(*this), 0};
     }
+    std::optional<ScreenBuffer> shownAtOpening;
     std::optional<ScreenBuffer> shown;
+    std::optional<ScreenBuffer> shownAtClosing;
 
 private:
     struct Target final : OutputTarget {
@@ -270,7 +275,10 @@ private:
             if (!m_owner.shown) m_owner.shown = m_owner.m_terminal.lastScreen();
             return {bytes.size(), 0};
         }
-        int finish() override { return 0; }
+        int finish() override {
+            m_owner.shownAtClosing = m_owner.m_terminal.lastScreen();
+            return 0;
+        }
         WatchingPrinter& m_owner;
     };
     const testing::FakeTerminal& m_terminal;
@@ -286,10 +294,18 @@ TEST(PrintScreen, ProgressMessagesAreOnTheTerminalWhileTheReportGoesOut) {
     App app(Platform{t.terminal, t.clock, t.files, printer}, {});
     t.terminal.type("7\r");
     printListScreen(app.session, app.list);
-    ASSERT_TRUE(printer.shown.has_value());
-    EXPECT_NE(printer.shown->rowText(10).find(" Loading Packing Data "), std::string::npos);
-    EXPECT_NE(printer.shown->rowText(14).find(" Developing Packing List "), std::string::npos);
-    EXPECT_NE(printer.shown->rowText(16).find(" Printing Packing List "), std::string::npos);
+    for (const auto& shown : {printer.shownAtOpening, printer.shown}) {
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_NE(shown->rowText(10).find(" Loading Packing Data "), std::string::npos);
+        EXPECT_NE(shown->rowText(12).find(" Loading Category List "), std::string::npos);
+        EXPECT_NE(shown->rowText(14).find(" Developing Packing List "), std::string::npos);
+        EXPECT_NE(shown->rowText(16).find(" Printing Packing List "), std::string::npos);
+    }
+    // The next visit's load closes the channel the report left open.
+    t.terminal.type("3\r");
+    printListScreen(app.session, app.list);
+    ASSERT_TRUE(printer.shownAtClosing.has_value());
+    EXPECT_NE(printer.shownAtClosing->rowText(10).find(" Loading Packing Data "), std::string::npos);
 }
 
 TEST(PrintScreen, TwoReportsInOneRun) {
@@ -367,17 +383,19 @@ TEST(PrintScreen, DataFileThatCannotBeOpenedIsNamedAndNothingIsPrinted) {
 namespace kofferix {
 namespace {
 
-TEST(PrintScreen, AReportThatDidNotReachThePrinterSaysSoBeforeTheMenu) {
-    constexpr std::string_view kNotice = " The packing list could not be printed: see kofferix.err ";
+TEST(PrintScreen, AReportThatDidNotReachThePrinterSaysWhyBeforeTheMenu) {
     struct Case {
         const char* what;
-        std::string lpt1;  // the first port's target, relative to the test directory
-        bool failed;
+        std::string lpt1;    // the first port's target, relative to the test directory
+        std::string notice;  // empty: none
+        std::size_t column;  // where the centred notice starts, from 0
     };
     const Case cases[] = {
-        {"a port that cannot be opened", "no-such-dir/lpt1.prn", true},
-        {"a device that refuses bytes", "/dev/full", true},
-        {"a report that reached its file", "lpt1.prn", false},
+        {"a port that cannot be opened", "no-such-dir/lpt1.prn",
+         " Not printed: folder \"no-such-dir\" not found ", 17},
+        {"a device that refuses bytes", "/dev/full",
+         " Not printed: the printer at /dev/full is out of paper ", 11},
+        {"a report that reached its file", "lpt1.prn", "", 0},
     };
     for (const Case& c : cases) {
         TestApp t;
@@ -389,15 +407,16 @@ TEST(PrintScreen, AReportThatDidNotReachThePrinterSaysSoBeforeTheMenu) {
         std::size_t noticeFrames = 0;
         for (const ScreenBuffer& frame : t.terminal.frames()) {
             const std::string row = frame.rowText(23);
-            if (row.find(kNotice) != std::string::npos) {
-                ++noticeFrames;
-                EXPECT_EQ(row.find(kNotice), 11U) << c.what << ": centred";
-                EXPECT_EQ(frame.at(23, 12).attr, 0x4F) << c.what << ": bright white on red";
-            }
+            if (row.find("Not printed") == std::string::npos) continue;
+            ++noticeFrames;
+            EXPECT_EQ(row.find(c.notice), c.column) << c.what << ": centred";
+            EXPECT_EQ(frame.at(23, static_cast<int>(c.column) + 1).attr, 0x4F)
+                << c.what << ": bright white on red";
         }
-        EXPECT_EQ(noticeFrames > 0, c.failed) << c.what;
+        EXPECT_EQ(noticeFrames > 0, !c.notice.empty()) << c.what;
         EXPECT_EQ(t.trimmedRow(23), "") << c.what << ": the notice is gone before the menu";
-        EXPECT_EQ(t.dir.exists("kofferix.err"), c.failed) << c.what << ": the log lines are as before";
+        EXPECT_EQ(t.dir.exists("kofferix.err"), !c.notice.empty())
+            << c.what << ": the log lines are as before";
     }
 }
 

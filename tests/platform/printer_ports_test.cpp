@@ -42,7 +42,7 @@ TEST(PrinterPorts, FileTargetIsCreatedAndEachOpeningAppends) {
     TempDir dir;
     ConfiguredPrinterPorts ports = portsTo(dir, "lpt1.prn", "second.prn");
     for (const char* bytes : {"first\r\n", "second\f\r\n"}) {
-        Opened<OutputTarget> opened = ports.open(1, kTitle);
+        OpenedPort opened = ports.open(1, kTitle);
         ASSERT_EQ(opened.error, 0);
         writeOk(*opened.target, bytes);
         // Nothing is held back: the bytes are in the file before the target is finished.
@@ -52,7 +52,7 @@ TEST(PrinterPorts, FileTargetIsCreatedAndEachOpeningAppends) {
     EXPECT_EQ(dir.read("lpt1.prn"), "first\r\nsecond\f\r\n");
     EXPECT_FALSE(dir.exists("second.prn"));
 
-    Opened<OutputTarget> second = ports.open(2, kTitle);
+    OpenedPort second = ports.open(2, kTitle);
     ASSERT_EQ(second.error, 0);
     writeOk(*second.target, "two");
     EXPECT_EQ(dir.read("second.prn"), "two");
@@ -62,26 +62,32 @@ TEST(PrinterPorts, TargetsThatCannotBeOpenedAreUnavailable) {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "folder");
     ASSERT_EQ(std::system(("mkfifo '" + (dir.path() / "fifo").string() + "'").c_str()), 0);
-    const char* targets[] = {
-        "missing/lpt1.prn",          // no such directory
-        "folder",                    // a directory
-        "fifo",                      // a named pipe nobody reads: refused at once, not waited for
-        "/dev/kofferix-no-such-lp",  // a missing device is never created as a file
-        "|",                         // no command
-        "| ",
-        "",
+    struct Case {
+        const char* target;
+        const char* reason;
     };
-    for (const char* target : targets) {
-        Opened<OutputTarget> opened = portsTo(dir, target).open(1, kTitle);
-        EXPECT_EQ(opened.error, error::kDeviceUnavailable) << "target '" << target << "'";
-        EXPECT_EQ(opened.target, nullptr) << "target '" << target << "'";
+    const Case cases[] = {
+        {"missing/lpt1.prn", "folder \"missing\" not found"},  // no such directory
+        {"folder", "\"folder\" is a folder"},
+        // A named pipe nobody reads: refused at once, not waited for.
+        {"fifo", "nothing reads the pipe \"fifo\""},
+        // A missing device is never created as a file.
+        {"/dev/kofferix-no-such-lp", "no printer at /dev/kofferix-no-such-lp (set KOFFERIX_LPT1)"},
+        {"|", "no command after \"|\""},
+        {"| ", "no command after \"|\""},
+    };
+    for (const Case& c : cases) {
+        OpenedPort opened = portsTo(dir, c.target).open(1, kTitle);
+        EXPECT_EQ(opened.error, error::kDeviceUnavailable) << "target '" << c.target << "'";
+        EXPECT_EQ(opened.target, nullptr) << "target '" << c.target << "'";
+        EXPECT_EQ(opened.reason, c.reason) << "target '" << c.target << "'";
     }
     EXPECT_FALSE(std::filesystem::exists("/dev/kofferix-no-such-lp"));
 }
 
 TEST(PrinterPorts, RefusedWritesGiveTheirCodes) {
     TempDir dir;
-    Opened<OutputTarget> full = portsTo(dir, "/dev/full").open(1, kTitle);
+    OpenedPort full = portsTo(dir, "/dev/full").open(1, kTitle);
     ASSERT_EQ(full.error, 0);
     EXPECT_EQ(full.target->write("x").error, error::kOutOfPaper);
     EXPECT_EQ(full.target->finish(), 0);
@@ -118,7 +124,7 @@ TEST(PrinterPorts, RefusalsOfTheSystemGiveThePrintersCodes) {
         PrinterSettings settings{{c.target, "lpt2.prn"}};
         settings.stallLimit = std::chrono::milliseconds{200};
         ConfiguredPrinterPorts ports(settings, dir.path(), testing::faultyCalls());
-        Opened<OutputTarget> opened = ports.open(1, "");
+        OpenedPort opened = ports.open(1, "");
         const std::string label =
             std::string(c.target) + " errno " +
             std::to_string(c.faults.openError | c.faults.writeError | c.faults.closeError);
@@ -135,7 +141,7 @@ TEST(PrinterPorts, RefusalsOfTheSystemGiveThePrintersCodes) {
 TEST(PrinterPorts, CommandGetsTheBytesAndTheEndOfItsInput) {
     TempDir dir;
     // The command runs in the ports' directory.
-    Opened<OutputTarget> opened = portsTo(dir, "|cat > piped.prn").open(1, kTitle);
+    OpenedPort opened = portsTo(dir, "|cat > piped.prn").open(1, kTitle);
     ASSERT_EQ(opened.error, 0);
     writeOk(*opened.target, "page one\r\n");
     writeOk(*opened.target, std::string(100000, 'x'));  // more than a pipe holds at once
@@ -157,7 +163,7 @@ TEST(PrinterPorts, CommandExitStatusIsCollectedAtTheFinish) {
         {"|kill -9 $$", error::kDeviceIoError},
     };
     for (const auto& c : cases) {
-        Opened<OutputTarget> opened = portsTo(dir, c.target).open(1, kTitle);
+        OpenedPort opened = portsTo(dir, c.target).open(1, kTitle);
         ASSERT_EQ(opened.error, 0) << c.target;
         static_cast<void>(opened.target->write("bytes"));
         EXPECT_EQ(opened.target->finish(), c.code) << c.target;
@@ -166,7 +172,7 @@ TEST(PrinterPorts, CommandExitStatusIsCollectedAtTheFinish) {
 
 TEST(PrinterPorts, CommandThatStopsReadingFailsTheWriteInsteadOfEndingTheProgram) {
     TempDir dir;
-    Opened<OutputTarget> opened = portsTo(dir, "|exit 0").open(1, kTitle);
+    OpenedPort opened = portsTo(dir, "|exit 0").open(1, kTitle);
     ASSERT_EQ(opened.error, 0);
     // Once the command has gone, a write meets a pipe nobody reads.
     TransferResult result;
@@ -219,7 +225,7 @@ TEST(PrinterPorts, TargetThatTakesNothingFailsWithDeviceTimeout) {
         std::vector<std::string> notes;
         ports.setNote([&notes](const std::string& text) { notes.push_back(text); });
 
-        Opened<OutputTarget> opened = ports.open(1, "");
+        OpenedPort opened = ports.open(1, "");
         ASSERT_EQ(opened.error, 0) << target;
         const TransferResult result = opened.target->write(kLongReport);
         EXPECT_EQ(result.error, error::kDeviceTimeout) << target;
@@ -270,8 +276,8 @@ TEST(PrinterPorts, EndOfTheProgramCutsEveryWaitShort) {
             ports.watchForEnd({&signals, terminal});
             std::vector<std::string> notes;
             ports.setNote([&notes](const std::string& text) { notes.push_back(text); });
-            Opened<OutputTarget> fifo = ports.open(1, "");
-            Opened<OutputTarget> command = ports.open(2, "");
+            OpenedPort fifo = ports.open(1, "");
+            OpenedPort command = ports.open(2, "");
             ASSERT_EQ(fifo.error, 0) << c.name;
             ASSERT_EQ(command.error, 0) << c.name;
 

@@ -61,7 +61,7 @@ int openForReading(PosixFileSystem& files, const std::string& name) {
 }
 int printTo(const SharedFolder& folder, const std::string& name) {
     ConfiguredPrinterPorts ports(PrinterSettings{{(folder.shared / name).string(), ""}}, folder.shared);
-    Opened<OutputTarget> opened = ports.open(1, "Packing list");
+    OpenedPort opened = ports.open(1, "Packing list");
     if (opened.error != 0) return opened.error;
     if (const TransferResult w = opened.target->write("report\r\n"); w.error != 0) return w.error;
     return opened.target->finish();

@@ -32,7 +32,7 @@ ConfiguredPrinterPorts pdfPorts(const TempDir& dir, std::string setting,
 // Sends `bytes` through port 1 as one report; returns the end-of-input code (-1 when the port did
 // not open, -2 when a write was refused).
 int printThrough(ConfiguredPrinterPorts& ports, std::string_view bytes) {
-    Opened<OutputTarget> opened = ports.open(1, kTitle);
+    OpenedPort opened = ports.open(1, kTitle);
     if (opened.error != 0) return -1;
     const TransferResult written = opened.target->write(bytes);
     if (written.error != 0 || written.count != bytes.size()) return -2;
@@ -110,13 +110,13 @@ TEST_F(PdfPort, EachReportReplacesTheFileWholeAndOnlyWhenItIsMade) {
     ConfiguredPrinterPorts ports = pdfPorts(dir, "list.pdf");
     {
         // A report whose end never came leaves the old file as it was.
-        Opened<OutputTarget> abandoned = ports.open(1, kTitle);
+        OpenedPort abandoned = ports.open(1, kTitle);
         ASSERT_EQ(abandoned.error, 0);
         ASSERT_EQ(abandoned.target->write(reportOf(2)).error, 0);
     }
     EXPECT_EQ(dir.read("list.pdf"), "the old document");
 
-    Opened<OutputTarget> opened = ports.open(1, kTitle);
+    OpenedPort opened = ports.open(1, kTitle);
     ASSERT_EQ(opened.error, 0);
     ASSERT_EQ(opened.target->write(reportOf(2)).error, 0);
     EXPECT_EQ(dir.read("list.pdf"), "the old document") << "nothing is written before the end of the input";
@@ -139,25 +139,29 @@ TEST_F(PdfPort, TargetsThatCannotBeMadeAreUnavailable) {
     struct Case {
         const char* what;
         std::string setting;
+        std::string reason;
         std::filesystem::path companion = KOFFERIX_PRINT_BINARY;
         std::string fontConfig = "";
     };
+    const std::string at = dir.path().string();
     const std::vector<Case> cases = {
-        {"a directory", "folder.pdf"},
-        {"a device", "device.pdf"},
-        {"a directory that is not there", "missing/list.pdf"},
-        {"no font has the glyphs", "list.pdf", KOFFERIX_PRINT_BINARY,
-         (dir.path() / "empty-fonts.conf").string()},
-        {"no companion program", "list.pdf", dir.path() / "no-such-program"},
-        {"a companion whose library the loader cannot find", "list.pdf", dir.path() / "lost-library"},
+        {"a directory", "folder.pdf", "\"" + at + "/folder.pdf\" is a folder"},
+        {"a device", "device.pdf", "\"/dev/null\" is not a file"},
+        {"a directory that is not there", "missing/list.pdf", "folder \"" + at + "/missing\" not found"},
+        {"no font has the glyphs", "list.pdf", "no monospaced font has every code page 437 glyph",
+         KOFFERIX_PRINT_BINARY, (dir.path() / "empty-fonts.conf").string()},
+        {"no companion program", "list.pdf", "kofferix-print is missing", dir.path() / "no-such-program"},
+        {"a companion whose library the loader cannot find", "list.pdf",
+         "kofferix-print cannot start (a library is missing)", dir.path() / "lost-library"},
     };
     for (const Case& c : cases) {
         std::optional<ScopedVariable> fonts;
         if (!c.fontConfig.empty()) fonts.emplace("FONTCONFIG_FILE", c.fontConfig);
         ConfiguredPrinterPorts ports = pdfPorts(dir, c.setting, c.companion);
-        const Opened<OutputTarget> opened = ports.open(1, kTitle);
+        const OpenedPort opened = ports.open(1, kTitle);
         EXPECT_EQ(opened.error, error::kDeviceUnavailable) << c.what;
         EXPECT_EQ(opened.target, nullptr) << c.what;
+        EXPECT_EQ(opened.reason, c.reason) << c.what;
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "folder.pdf"));
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));

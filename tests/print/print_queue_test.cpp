@@ -53,7 +53,7 @@ TEST_F(PrintQueue, TheReportArrivesAsOneTitledPdfJob) {
     for (const char* setting : {"cups:Office", "CUPS:"}) {
         std::filesystem::remove(server.outputOf("Office"));
         ConfiguredPrinterPorts ports = queuePorts(dir, setting);
-        Opened<OutputTarget> opened = ports.open(1, kTitle);
+        OpenedPort opened = ports.open(1, kTitle);
         ASSERT_EQ(opened.error, 0) << setting;
         const std::string bytes = report();
         ASSERT_EQ(opened.target->write(bytes).error, 0) << setting;
@@ -76,12 +76,12 @@ TEST_F(PrintQueue, DestinationsThatTakeNoJobAreUnavailable) {
     // An unknown destination is refused when the port opens; one that exists but refuses the job
     // when the job is to be made, at the end of the input.
     ConfiguredPrinterPorts unknown = queuePorts(dir, "cups:Nowhere");
-    const Opened<OutputTarget> none = unknown.open(1, kTitle);
+    const OpenedPort none = unknown.open(1, kTitle);
     EXPECT_EQ(none.error, error::kDeviceUnavailable);
     EXPECT_EQ(none.target, nullptr);
 
     ConfiguredPrinterPorts closed = queuePorts(dir, "cups:Closed");
-    Opened<OutputTarget> opened = closed.open(1, kTitle);
+    OpenedPort opened = closed.open(1, kTitle);
     ASSERT_EQ(opened.error, 0);
     ASSERT_EQ(opened.target->write(report()).error, 0);
     EXPECT_EQ(opened.target->endInput(), error::kDeviceUnavailable);
@@ -92,7 +92,7 @@ TEST_F(PrintQueue, AServerThatIsDownIsUnavailableWithoutAHang) {
     server.stop();
     ConfiguredPrinterPorts ports = queuePorts(dir, "cups:Office");
     const auto start = std::chrono::steady_clock::now();
-    const Opened<OutputTarget> opened = ports.open(1, kTitle);
+    const OpenedPort opened = ports.open(1, kTitle);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(opened.error, error::kDeviceUnavailable);
     // The bound of every wait on the server, not a speed figure: a hang would go on far longer.

@@ -158,10 +158,13 @@ TEST(ListCommand, PrintThatDoesNotReachThePrinterSaysWhy) {
     run.dir.write("KOFFERIX.DAT", record("Socks", "C", " 1"));
     run.dir.write("tripcats.dat", kCategories);
     EXPECT_EQ(run.print({"7"}), 1);
-    EXPECT_EQ(run.io.errors, "kofferix: the packing list was not printed on lpt1: Device unavailable\n");
+    EXPECT_EQ(run.io.errors,
+              "kofferix: the packing list was not printed on lpt1: folder \"no-such-dir\" not found\n");
     run.io.errors.clear();
     EXPECT_EQ(run.print({"7", "2"}), 1);
-    EXPECT_EQ(run.io.errors, "kofferix: the packing list was not printed on lpt2: Out of paper\n");
+    EXPECT_EQ(
+        run.io.errors,
+        "kofferix: the packing list was not printed on lpt2: the printer at /dev/full is out of paper\n");
     EXPECT_FALSE(run.dir.exists("kofferix.err")) << "no log: the reason is on standard error";
 }
 

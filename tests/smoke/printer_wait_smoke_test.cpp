@@ -59,8 +59,11 @@ TEST(PrinterWait, AFifoThatNeverReadsIsShownAndEscCancelsTheReport) {
     session->drain(200ms);
     const std::size_t beforeEsc = session->output().size();
     session->send("\x1b");
-    ASSERT_TRUE(session->waitForOutput("xit KOFFERIX", 10s, beforeEsc))
-        << "back at the menu, well within 30 s";
+    // Well within 30 s the screen says why the list was not printed, until a key is pressed.
+    ASSERT_TRUE(session->waitForOutput("Not printed: the wait for \"" + fifo, 10s, beforeEsc));
+    const std::size_t notice = session->output().size();
+    session->send(" ");
+    ASSERT_TRUE(session->waitForOutput("xit KOFFERIX", 10s, notice)) << "back at the menu";
     session->drain(500ms);
     EXPECT_EQ(session->output().find("Invalid Selection", beforeEsc), std::string::npos);
     session->send("e");

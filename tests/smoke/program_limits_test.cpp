@@ -135,7 +135,7 @@ TEST(ProgramLimits, SavePastTheFileSizeLimitFailsWithDiskFullAndKeepsTheOldFile)
     EXPECT_EQ(log[0].rfind("Untrapped Error Code  61 ", 0), 0U) << log[0];
 }
 
-TEST(ProgramLimits, ReportPastTheFileSizeLimitFailsWithDiskFull) {
+TEST(ProgramLimits, ReportPastTheFileSizeLimitFailsWithDiskFullAndSaysWhyOnStandardErrorAtTheEnd) {
     testing::TempDir dir;
     constexpr std::size_t kLimit = 16384;
     PtySession::Options options = demoDirectory(dir, demoItems(), "lpt1.prn");
@@ -148,12 +148,29 @@ TEST(ProgramLimits, ReportPastTheFileSizeLimitFailsWithDiskFull) {
     const std::size_t menu = session->output().size();
     startReport(*session);
     ASSERT_TRUE(session->waitForOutput("Printing Packing List", kPatience, menu));
-    ASSERT_TRUE(menuAfter(*session, session->output().find("Printing Packing List", menu)));
+    // The notice stands until a key is pressed.
+    constexpr std::string_view kReason = "\"lpt1.prn\" may grow no larger";
+    ASSERT_TRUE(session->waitForOutput("Not printed: " + std::string(kReason), kPatience, menu));
+    const std::size_t notice = session->output().size();
+    session->send(" ");
+    ASSERT_TRUE(menuAfter(*session, notice));
+    const std::size_t back = session->output().size();
     session->send("e");
 
     const auto status = session->waitForExit(kPatience);
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+    // After the terminal is given back: one line on standard error with the report's time.
+    const std::string after = session->output().substr(back);
+    const std::size_t restored = after.find("\033[?1049l");
+    const std::size_t line = after.find("kofferix: the packing list of ");
+    ASSERT_NE(line, std::string::npos) << after;
+    EXPECT_GT(line, restored) << "said after the terminal was given back";
+    // "kofferix: the packing list of HH:MM was not printed: " and the reason, as the terminal shows a line.
+    const std::string said = after.substr(line + 30, after.find('\n', line) - line - 30);
+    ASSERT_GE(said.size(), 5U) << said;
+    EXPECT_EQ(said[2], ':') << said;
+    EXPECT_EQ(said.substr(5), " was not printed: " + std::string(kReason) + "\r");
     const std::string printed = dir.read("lpt1.prn");
     EXPECT_EQ(printed.size(), kLimit) << "the report filled the room it had";
     EXPECT_EQ(printed.substr(0, earlier.size()), earlier);

@@ -42,7 +42,7 @@ private:
 // Printer ports that keep every byte each port receives, in `sent[port - 1]`.
 class RecordingPorts final : public PrinterPorts {
 public:
-    Opened<OutputTarget> open(int port, const std::string& /*documentTitle*/) override {
+    OpenedPort open(int port, const std::string& /*documentTitle*/) override {
         return {std::make_unique<RecordingTarget>(sent.at(static_cast<std::size_t>(port - 1))), 0};
     }
 

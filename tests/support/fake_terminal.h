@@ -37,6 +37,9 @@ public:
     FakeTerminal& hangUp();
     // Keys queued after this are typed after the program has discarded its input.
     FakeTerminal& barrier();
+    // Keys queued after this are typed once the program has waited `delay` for them, in one wait or
+    // several; discarding input drops only the keys before it.
+    FakeTerminal& later(std::chrono::milliseconds delay);
 
     void present(const ScreenBuffer& screen, const CursorState& cursor) override {
         if (m_frames.empty() || !(m_frames.back() == screen)) m_frames.push_back(screen);
@@ -65,7 +68,10 @@ public:
 
 private:
     struct Barrier {};
-    using Entry = std::variant<Key, Barrier>;
+    struct Delay {
+        std::chrono::milliseconds left;
+    };
+    using Entry = std::variant<Key, Barrier, Delay>;
 
     FakeClock& m_clock;
     std::deque<Entry> m_script;
@@ -113,7 +119,24 @@ inline FakeTerminal& FakeTerminal::barrier() {
     return *this;
 }
 
+inline FakeTerminal& FakeTerminal::later(std::chrono::milliseconds delay) {
+    m_script.emplace_back(Delay{delay});
+    return *this;
+}
+
 inline std::optional<Key> FakeTerminal::readInput(std::optional<std::chrono::milliseconds> wait) {
+    if (!m_script.empty() && std::holds_alternative<Delay>(m_script.front())) {
+        Delay& delay = std::get<Delay>(m_script.front());
+        if (wait && *wait < delay.left) {
+            m_clock.advance(*wait);
+            delay.left -= *wait;
+            return std::nullopt;
+        }
+        m_clock.advance(delay.left);
+        if (wait) *wait -= delay.left;
+        m_script.pop_front();
+        return readInput(wait);
+    }
     if (!m_script.empty() && std::holds_alternative<Key>(m_script.front())) {
         Key key = std::get<Key>(m_script.front());
         m_script.pop_front();

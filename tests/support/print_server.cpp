@@ -38,7 +38,8 @@ std::optional<std::filesystem::path> PrivatePrintServer::program() {
     return std::nullopt;
 }
 
-PrivatePrintServer::PrivatePrintServer(std::filesystem::path directory, std::vector<Queue> queues)
+PrivatePrintServer::PrivatePrintServer(std::filesystem::path directory, std::vector<Queue> queues,
+                                       DefaultQueue defaultQueue)
     : m_directory(std::move(directory)), m_queues(std::move(queues)) {
     namespace fs = std::filesystem;
     for (const char* sub : {"spool", "cache", "state", "tmp", "log", "bin/backend"})
@@ -63,7 +64,7 @@ PrivatePrintServer::PrivatePrintServer(std::filesystem::path directory, std::vec
     std::string printers;
     for (std::size_t index = 0; index < m_queues.size(); ++index) {
         const Queue& queue = m_queues[index];
-        const char* block = index == 0 ? "DefaultPrinter" : "Printer";
+        const char* block = index == 0 && defaultQueue == DefaultQueue::first ? "DefaultPrinter" : "Printer";
         printers += std::string("<") + block + " " + queue.name +
                     ">\nDeviceURI tofile:" + outputOf(queue.name).string() + "\nState Idle\nAccepting " +
                     (queue.accepting ? "Yes" : "No") + "\nShared No\n</" + block + ">\n";
@@ -116,9 +117,18 @@ bool PrivatePrintServer::start() {
     return false;
 }
 
+void PrivatePrintServer::silence() {
+    if (m_pid > 0) ::kill(m_pid, SIGSTOP);
+}
+
+void PrivatePrintServer::goOn() {
+    if (m_pid > 0) ::kill(m_pid, SIGCONT);
+}
+
 void PrivatePrintServer::stop() {
     if (m_pid <= 0) return;
     ::kill(m_pid, SIGTERM);
+    ::kill(m_pid, SIGCONT);  // a silenced server takes the request to end
     int status = 0;
     while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }

@@ -12,18 +12,20 @@ namespace kofferix::testing {
 
 // A print server (cupsd) of the test's own: its configuration, spool and logs in `directory`, and
 // listening on a local socket there only. Its queues write each job's document to the file
-// "<queue>.out" in `directory`; the first queue is the default one.
+// "<queue>.out" in `directory`; the first queue is the default one, unless the server is to have none.
 class PrivatePrintServer {
 public:
     struct Queue {
         std::string name;
         bool accepting = true;
     };
+    enum class DefaultQueue { first, none };
 
     // The cupsd program, or nothing when it is not installed.
     static std::optional<std::filesystem::path> program();
 
-    PrivatePrintServer(std::filesystem::path directory, std::vector<Queue> queues);
+    PrivatePrintServer(std::filesystem::path directory, std::vector<Queue> queues,
+                       DefaultQueue defaultQueue = DefaultQueue::first);
     ~PrivatePrintServer() { stop(); }
     PrivatePrintServer(const PrivatePrintServer&) = delete;
     PrivatePrintServer& operator=(const PrivatePrintServer&) = delete;
@@ -32,6 +34,10 @@ public:
     bool start();
     // Stops the server and waits until it has gone.
     void stop();
+    // Stops the server's process without ending it: it still takes connections on its socket (the
+    // system does that), but answers nothing until it goes on.
+    void silence();
+    void goOn();
 
     // The socket's path, for CUPS_SERVER.
     std::string socket() const { return (m_directory / "cups.sock").string(); }
