@@ -35,6 +35,10 @@ int main(int argc, char** argv) {
     switch (commandLine.command) {
         case Command::help:
             std::fputs(kUsageText, stdout);
+            // What follows may wait on the print server for a moment: the rest is read meanwhile.
+            std::fflush(stdout);
+            std::printf("%s%s", kPrinterChoiceHeading,
+                        printerChoiceText(printerSettingsFromEnvironment()).c_str());
             return 0;
         case Command::version:
             std::printf("%s\n", kVersionLine);

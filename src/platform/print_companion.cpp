@@ -355,4 +355,49 @@ OpenedPort openCompanion(const CompanionDocument& document, const std::string& t
     return {nullptr, code != 0 ? code : error::kDeviceUnavailable, reason};
 }
 
+DefaultQueue defaultPrintQueue(const std::filesystem::path& program) {
+    const std::string name = companion::kProgramName;
+    if (program.empty()) return {{}, name + " is missing"};
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return {{}, "cannot start " + name + ": " + std::strerror(errno)};
+    int messages[2];
+    openMessagePipe(messages);
+    int started = 0;
+    const pid_t pid =
+        spawnWithSocket(program, {program.string(), std::string(companion::kDefaultQueueOption)}, ends[1],
+                        messages[1], started);
+    closeQuietly(ends[1]);
+    closeQuietly(messages[1]);
+    if (pid <= 0) {
+        closeQuietly(ends[0]);
+        closeQuietly(messages[0]);
+        return {{}, startReason(started)};
+    }
+    // The name and its line end, then the end of the stream.
+    std::string answer;
+    bool timedOut = false;
+    const Clock::time_point deadline = Clock::now() + kReadyWait;
+    while (const std::optional<char> byte = awaitByte(ends[0], deadline, timedOut))
+        answer += *byte;
+    closeQuietly(ends[0]);
+    std::optional<int> status;
+    if (timedOut) {
+        killAndReap(pid);
+    } else {
+        status = reap(pid);
+    }
+    const std::string said = messagesFrom(messages[0]);
+    closeQuietly(messages[0]);
+    if (codeOf(status) == 0 && !answer.empty() && answer.back() == '\n') {
+        answer.pop_back();
+        return {answer, {}};
+    }
+    std::string reason = reasonAmong(said);
+    if (reason.empty())
+        reason = timedOut ? name + " did not answer within " + durationText(kReadyWait)
+                          : reasonOfEnd(status, said);
+    return {{}, reason};
+}
+
 }  // namespace kofferix

@@ -42,4 +42,16 @@ std::filesystem::path findPrintCompanion();
 OpenedPort openCompanion(const CompanionDocument& document, const std::string& title,
                          const std::filesystem::path& program);
 
+// The print server's default destination as the companion finds it: its name, or (with the name
+// empty) why there is none to be had: the server has none, is not running, does not answer, the
+// companion is missing.
+struct DefaultQueue {
+    std::string name;
+    std::string reason;
+};
+
+// Asks the companion `program` for the print server's default destination, waiting a few seconds
+// at most.
+DefaultQueue defaultPrintQueue(const std::filesystem::path& program);
+
 }  // namespace kofferix

@@ -387,9 +387,61 @@ PrinterSettings printerSettingsFromEnvironment() {
     PrinterSettings settings;
     for (std::size_t port = 0; port < kVariables.size(); ++port) {
         const char* value = std::getenv(kVariables[port]);
-        if (value != nullptr && *value != '\0') settings.targets[port] = value;
+        if (value == nullptr || *value == '\0') continue;
+        settings.targets[port] = value;
+        settings.sources[port] = kVariables[port];
     }
     return settings;
+}
+
+namespace {
+// The companion the settings name, else the running program's own.
+std::filesystem::path companionOf(const PrinterSettings& settings) {
+    return settings.printCompanion.empty() ? findPrintCompanion() : settings.printCompanion;
+}
+
+std::string portName(std::size_t slot) {
+    return "lpt" + std::to_string(slot + 1) + ":";
+}
+
+bool exists(const std::string& path) {
+    struct stat status {};
+    return !path.empty() && ::stat(path.c_str(), &status) == 0;
+}
+
+// What "nothing" means for a port that is not set, when its device is not there and the print
+// server gave `reason`.
+std::string noDefaultReason(std::size_t slot, const std::string& device, const std::string& reason) {
+    if (reason == companion::kNoDefaultQueue)
+        return "no printer set for " + portName(slot) + " (kofferix --help lists the choices)";
+    return "no " + device + ", and " + reason;
+}
+}  // namespace
+
+std::string printerChoiceText(const PrinterSettings& settings) {
+    std::string text;
+    std::optional<DefaultQueue> queue;  // asked for once, when a port needs it
+    for (std::size_t slot = 0; slot < settings.targets.size(); ++slot) {
+        text += "  " + portName(slot) + " ";
+        const std::string& target = settings.targets[slot];
+        const std::string& device = settings.defaultDevices[slot];
+        if (!target.empty()) {
+            text += target + (settings.sources[slot].empty() ? "" : " (" + settings.sources[slot] + ")");
+        } else if (exists(device)) {
+            text += device + " (the device is there)";
+        } else {
+            if (!queue) queue = defaultPrintQueue(companionOf(settings));
+            if (!queue->name.empty()) {
+                text += "cups: (the default queue \"" + queue->name + "\")";
+            } else if (queue->reason == companion::kNoDefaultQueue) {
+                text += "nothing (no " + device + ", and " + queue->reason + ")";
+            } else {
+                text += "nothing for now (no " + device + ", and " + queue->reason + ")";
+            }
+        }
+        text += "\n";
+    }
+    return text;
 }
 
 ConfiguredPrinterPorts::ConfiguredPrinterPorts(PrinterSettings settings, std::filesystem::path baseDirectory,
@@ -411,21 +463,32 @@ void ConfiguredPrinterPorts::setNote(std::function<void(const std::string&)> not
 OpenedPort ConfiguredPrinterPorts::open(int port, const std::string& documentTitle) {
     if (port < 1 || port > static_cast<int>(m_settings.targets.size()))
         return {nullptr, error::kDeviceUnavailable, "no printer port lpt" + std::to_string(port) + ":"};
-    const std::string& target = m_settings.targets[static_cast<std::size_t>(port - 1)];
+    const auto slot = static_cast<std::size_t>(port - 1);
+    const std::string& target = m_settings.targets[slot];
+    if (target.empty()) return openDefault(slot, documentTitle);
     const PrintContext context{m_calls.write, m_watch,     m_settings.stallLimit, m_settings.commandEndLimit,
                                m_note,        m_waitNotice};
-    if (!target.empty() && target.front() == '|')
-        return openCommand(m_calls, context, target.substr(1), m_base);
-    if (target.empty())
-        return {nullptr, error::kDeviceUnavailable, "no printer set for lpt" + std::to_string(port) + ":"};
+    if (target.front() == '|') return openCommand(m_calls, context, target.substr(1), m_base);
     if (const std::optional<CompanionDocument> document = companionDocumentFor(target, m_base)) {
         if (document->kind == CompanionDocument::Kind::pdfFile && checkLinks(m_calls, document->target) != 0)
             return {nullptr, error::kPermissionDenied, foreignLinkReason(target)};
-        const std::filesystem::path& companion = m_settings.printCompanion;
-        return openCompanion(*document, documentTitle, companion.empty() ? findPrintCompanion() : companion);
+        return openCompanion(*document, documentTitle, companionOf(m_settings));
     }
     return openPath(m_calls, context, std::filesystem::absolute(m_base) / target, target,
-                    "set " + std::string(kVariables[static_cast<std::size_t>(port - 1)]));
+                    m_settings.hints[slot]);
+}
+
+OpenedPort ConfiguredPrinterPorts::openDefault(std::size_t slot, const std::string& documentTitle) {
+    const std::string& device = m_settings.defaultDevices[slot];
+    if (exists(device)) {
+        const PrintContext context{
+            m_calls.write, m_watch, m_settings.stallLimit, m_settings.commandEndLimit, m_note, m_waitNotice};
+        return openPath(m_calls, context, device, device, m_settings.hints[slot]);
+    }
+    OpenedPort opened = openCompanion(CompanionDocument{CompanionDocument::Kind::printQueue, ""},
+                                      documentTitle, companionOf(m_settings));
+    if (opened.error != 0) opened.reason = noDefaultReason(slot, device, opened.reason);
+    return opened;
 }
 
 }  // namespace kofferix

@@ -69,9 +69,11 @@ const char* const kUsageText =
     "  kofferix.err  the error log, appended to on every failure\n"
     "\n"
     "Printer settings (environment):\n"
-    "  KOFFERIX_LPT1  where the first port (lpt1:) leads, default /dev/lp0\n"
-    "  KOFFERIX_LPT2  where the second port (lpt2:) leads, default /dev/lp1\n"
-    "  Each is one of:\n"
+    "  KOFFERIX_LPT1  where the first port (lpt1:) leads\n"
+    "  KOFFERIX_LPT2  where the second port (lpt2:) leads\n"
+    "  A port not set leads to /dev/lp0 (lpt2: /dev/lp1) where that device exists,\n"
+    "  else to the print server's default queue (cups:) where it has one, else\n"
+    "  nowhere; the end of this text says which applies here. Each is one of:\n"
     "    /dev/usb/lp0     a printer device: the report's bytes go to it\n"
     "    packing.txt      a file each report is appended to; read it with\n"
     "                     iconv -f CP437 -t UTF-8 packing.txt\n"
@@ -85,5 +87,7 @@ const char* const kUsageText =
     "                    the locale names the wrong one\n"
     "\n"
     "Full manual: man kofferix (in a checkout: man -l docs/kofferix.1).\n";
+
+const char* const kPrinterChoiceHeading = "\nThe printer ports on this machine:\n";
 
 }  // namespace kofferix

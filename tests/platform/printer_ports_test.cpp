@@ -316,9 +316,9 @@ TEST(PrinterSettings, EnvironmentNamesTheTargets) {
         std::array<std::string, 2> targets;
     };
     const Case cases[] = {
-        {nullptr, nullptr, {"/dev/lp0", "/dev/lp1"}},
-        {"/dev/usb/lp0", nullptr, {"/dev/usb/lp0", "/dev/lp1"}},
-        {"", "|lp -d office", {"/dev/lp0", "|lp -d office"}},
+        {nullptr, nullptr, {"", ""}},
+        {"/dev/usb/lp0", nullptr, {"/dev/usb/lp0", ""}},
+        {"", "|lp -d office", {"", "|lp -d office"}},
     };
     for (const auto& c : cases) {
         for (auto [name, value] : {std::pair{"KOFFERIX_LPT1", c.lpt1}, std::pair{"KOFFERIX_LPT2", c.lpt2}}) {
