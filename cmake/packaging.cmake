@@ -41,6 +41,8 @@ License: Expat
 install(FILES ${PROJECT_BINARY_DIR}/kofferix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES demo/KOFFERIX.DAT demo/tripcats.dat DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# A commented settings file, to be copied to ~/.config/kofferix/.
+install(FILES docs/kofferix.conf DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 # bash-completion loads a command's completion from this folder of each data folder it knows
 # (XDG_DATA_DIRS: /usr/local/share and /usr/share unless set otherwise) the first time it is needed.
 install(FILES packaging/kofferix.bash-completion DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions

@@ -15,6 +15,7 @@
 #include "platform/posix_file_system.h"
 #include "platform/posix_terminal.h"
 #include "platform/printer_ports.h"
+#include "platform/settings_file.h"
 #include "platform/system_clock.h"
 #include "shell/app.h"
 #include "shell/command_io.h"
@@ -33,13 +34,18 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const CommandLine commandLine = parseCommandLine(arguments);
     switch (commandLine.command) {
-        case Command::help:
+        case Command::help: {
             std::fputs(kUsageText, stdout);
             // What follows may wait on the print server for a moment: the rest is read meanwhile.
             std::fflush(stdout);
-            std::printf("%s%s", kPrinterChoiceHeading,
-                        printerChoiceText(printerSettingsFromEnvironment()).c_str());
+            SettingsRead settings = readSettingsFile(settingsFilePath(), homeDirectory());
+            // A settings file the program would not start with is said, and left out.
+            const std::string file = settingsFileText(settings);
+            if (!settings.error.empty()) settings.settings = FileSettings{};
+            std::printf("%s  settings file: %s\n%s", kPrinterChoiceHeading, file.c_str(),
+                        printerChoiceText(printerSettingsFrom(settings.settings)).c_str());
             return 0;
+        }
         case Command::version:
             std::printf("%s\n", kVersionLine);
             return 0;
@@ -76,10 +82,17 @@ int main(int argc, char** argv) {
         StdioCommandIo io;
         return editDataFile(files, editor, commandLine.file, io, fileEncoding);
     }
+    // The settings file names the printer ports and the terminal's character set; one the program
+    // cannot use stops it before anything else is done.
+    const SettingsRead settings = readSettingsFile(settingsFilePath(), homeDirectory());
+    if (!settings.error.empty()) {
+        std::fprintf(stderr, "kofferix: %s\n", settings.error.c_str());
+        return 2;
+    }
     if (commandLine.command == Command::list || commandLine.command == Command::print) {
         PosixFileSystem files;
         SystemClock clock;
-        ConfiguredPrinterPorts printers(printerSettingsFromEnvironment());
+        ConfiguredPrinterPorts printers(printerSettingsFrom(settings.settings));
         PosixCommandOutputs outputs;
         StdioCommandIo io;
         // A print command still running when its port is closed is named here, there being no log.
@@ -89,7 +102,7 @@ int main(int argc, char** argv) {
                                                     : printCommand(commandLine.arguments, platform);
     }
 
-    auto opened = PosixTerminal::open();
+    auto opened = PosixTerminal::open(charsetFrom(settings.settings));
     if (!opened.terminal) {
         std::fprintf(stderr, "%s\n", opened.error.c_str());
         return 1;
@@ -97,7 +110,7 @@ int main(int argc, char** argv) {
 
     SystemClock clock;
     PosixFileSystem files;
-    ConfiguredPrinterPorts printers(printerSettingsFromEnvironment());
+    ConfiguredPrinterPorts printers(printerSettingsFrom(settings.settings));
     int status = 1;
     std::string diagnostic;
     // Said on standard error once the terminal is given back, where a script or the user sees it.

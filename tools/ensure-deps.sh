@@ -16,6 +16,7 @@ build   make              command make
 build   ninja-build       command ninja
 build   pkg-config        command pkg-config
 build   libacl1-dev       file    /usr/include/acl/libacl.h
+build   libinih-dev       file    /usr/include/ini.h
 build   libcairo2-dev     file    /usr/include/cairo/cairo-pdf.h
 build   libfontconfig-dev file    /usr/include/fontconfig/fontconfig.h
 build   libcups2-dev      file    /usr/include/cups/cups.h

@@ -232,7 +232,7 @@ PosixTerminal::PosixTerminal(std::unique_ptr<Impl> impl) : m_impl(std::move(impl
 
 PosixTerminal::~PosixTerminal() = default;
 
-PosixTerminal::Opened PosixTerminal::open() {
+PosixTerminal::Opened PosixTerminal::open(const NamedCharset& namedCharset) {
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)
         return {nullptr, "kofferix: standard input and output must be a terminal"};
     const char* term = std::getenv("TERM");
@@ -259,7 +259,7 @@ PosixTerminal::Opened PosixTerminal::open() {
     }
 
     // The character set the keys are read and the glyphs written in.
-    CharsetChoice choice = chooseTerminalCharset(impl->inputFd, impl->outputFd);
+    CharsetChoice choice = chooseTerminalCharset(impl->inputFd, impl->outputFd, namedCharset);
     if (!choice.error.empty()) return {nullptr, choice.error};
     const TerminalCharset charset = std::move(choice.charset);
 

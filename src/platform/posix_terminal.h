@@ -10,6 +10,7 @@
 
 #include "console/terminal.h"
 #include "platform/target_wait.h"
+#include "platform/terminal_charset.h"
 #include "platform/window_size.h"
 
 namespace kofferix {
@@ -34,8 +35,9 @@ public:
     // stopped, until it is brought to the foreground. Installs handlers for SIGINT (an interrupt),
     // SIGTERM and SIGHUP (the end), SIGWINCH (a redraw), SIGTSTP and SIGCONT (the terminal given back
     // for a stop and taken again after it) and every other signal that ends the process (restore,
-    // then die of it); SIGXFSZ is ignored.
-    static Opened open();
+    // then die of it); SIGXFSZ is ignored. The character set is the one KOFFERIX_CHARSET names, else
+    // `charset`, else the locale's.
+    static Opened open(const NamedCharset& charset = {});
 
     // Ends the session: gives the terminal back where it is still there and the program's (leaves the
     // alternate screen, shows the cursor in its own shape and colour, resets the attributes), with

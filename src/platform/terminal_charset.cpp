@@ -103,12 +103,15 @@ std::string_view codesetOfLocaleName(std::string_view locale) {
     return codeset.substr(0, codeset.find('@'));
 }
 
-CharsetChoice chooseTerminalCharset(int inputFd, int outputFd) {
-    if (const char* named = std::getenv("KOFFERIX_CHARSET"); named != nullptr && *named != '\0') {
-        if (isUtf8Charset(named)) return {{"UTF-8", true}, {}};
-        if (!iconvKnows(named))
-            return {{}, std::string("kofferix: unknown character set \"") + named + "\" (KOFFERIX_CHARSET)"};
-        return {{named, false}, {}};
+CharsetChoice chooseTerminalCharset(int inputFd, int outputFd, const NamedCharset& configured) {
+    NamedCharset chosen = configured;
+    if (const char* named = std::getenv("KOFFERIX_CHARSET"); named != nullptr && *named != '\0')
+        chosen = {named, "KOFFERIX_CHARSET"};
+    if (!chosen.name.empty()) {
+        if (isUtf8Charset(chosen.name)) return {{"UTF-8", true}, {}};
+        if (!iconvKnows(chosen.name))
+            return {{}, "kofferix: unknown character set \"" + chosen.name + "\" (" + chosen.source + ")"};
+        return {{chosen.name, false}, {}};
     }
     // A locale the environment names as UTF-8 says it all; the locale's tables stay unloaded.
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {

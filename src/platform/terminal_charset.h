@@ -16,7 +16,15 @@ struct TerminalCharset {
     bool utf8 = false;
 };
 
-// The chosen set, or, when KOFFERIX_CHARSET names a set iconv does not know, the reason.
+// A character set a setting names, and where it was named ("/home/ann/.config/kofferix/kofferix.conf
+// line 4"); an empty name names none.
+struct NamedCharset {
+    std::string name;
+    std::string source;
+};
+
+// The chosen set, or, when KOFFERIX_CHARSET or the setting names a set iconv does not know, the
+// reason.
 struct CharsetChoice {
     TerminalCharset charset;
     std::string error;
@@ -25,11 +33,12 @@ struct CharsetChoice {
 // How long the terminal has to answer whether it takes UTF-8.
 inline constexpr std::chrono::milliseconds kCharsetProbePatience{100};
 
-// Chooses the set of the terminal on `inputFd` and `outputFd`: UTF-8 where the locale the environment
-// names (LC_ALL, else LC_CTYPE, else LANG) says so in its name; else the locale's character type is
-// set from the environment and its set taken. Writes and reads nothing unless the locale is C or
-// POSIX and KOFFERIX_CHARSET is not set; then see probeUtf8.
-CharsetChoice chooseTerminalCharset(int inputFd, int outputFd);
+// Chooses the set of the terminal on `inputFd` and `outputFd`: the one KOFFERIX_CHARSET names, else
+// the `configured` one; else UTF-8 where the locale the environment names (LC_ALL, else LC_CTYPE,
+// else LANG) says so in its name; else the locale's character type is set from the environment and
+// its set taken. Writes and reads nothing unless the locale is C or POSIX and no set is named; then
+// see probeUtf8.
+CharsetChoice chooseTerminalCharset(int inputFd, int outputFd, const NamedCharset& configured = {});
 
 // The character set part of a locale name ("UTF-8" of "de_DE.UTF-8@euro"); empty when it has none.
 std::string_view codesetOfLocaleName(std::string_view locale);

@@ -86,8 +86,17 @@ const char* const kUsageText =
     "  KOFFERIX_CHARSET  the terminal's character set (UTF-8, ISO-8859-1, ...) when\n"
     "                    the locale names the wrong one\n"
     "\n"
+    "Settings file ~/.config/kofferix/kofferix.conf (or in $XDG_CONFIG_HOME): the\n"
+    "same written once; a variable that is set wins over it:\n"
+    "  [printers]\n"
+    "  lpt1 = cups:office                ; as KOFFERIX_LPT1\n"
+    "  lpt2 = ~/Documents/packing.pdf    ; as KOFFERIX_LPT2, ~/ the home folder\n"
+    "  [terminal]\n"
+    "  charset = ISO-8859-1              ; as KOFFERIX_CHARSET\n"
+    "  A line it does not know stops the program (exit 2), naming the line.\n"
+    "\n"
     "Full manual: man kofferix (in a checkout: man -l docs/kofferix.1).\n";
 
-const char* const kPrinterChoiceHeading = "\nThe printer ports on this machine:\n";
+const char* const kPrinterChoiceHeading = "\nOn this machine:\n";
 
 }  // namespace kofferix

@@ -85,6 +85,7 @@ TEST(CharsetChoice, LocaleOverrideAndQuestion) {
         std::string override;  // KOFFERIX_CHARSET; empty: not set
         std::string_view report;
         bool asks;
+        std::string configured = "";  // the settings file's; empty: none
     };
     const Case cases[] = {
         {"C.UTF-8", "", "UTF-8|utf8|", false},
@@ -96,6 +97,12 @@ TEST(CharsetChoice, LocaleOverrideAndQuestion) {
          false},
         {"C", "", "ANSI_X3.4-1968|other|", true},  // nobody answers the question
         {"POSIX", "", "ANSI_X3.4-1968|other|", true},
+        // The settings file's set stands in for the variable, which wins over it.
+        {"C", "", "ISO-8859-1|other|", false, "ISO-8859-1"},
+        {"C.UTF-8", "", "latin1|other|", false, "latin1"},
+        {"C", "utf8", "UTF-8|utf8|", false, "ISO-8859-1"},
+        {"C", "", "|other|kofferix: unknown character set \"NO-SUCH-SET\" (kofferix.conf line 4)", false,
+         "NO-SUCH-SET"},
     };
     for (const Case& c : cases) {
         PtySession::Options options;
@@ -103,8 +110,9 @@ TEST(CharsetChoice, LocaleOverrideAndQuestion) {
         std::string overrideEntry = "KOFFERIX_CHARSET=" + c.override;
         if (!c.override.empty()) options.environment = {overrideEntry};
         auto session = PtySession::run(
-            [] {
-                const CharsetChoice choice = chooseTerminalCharset(STDIN_FILENO, STDOUT_FILENO);
+            [&c] {
+                const CharsetChoice choice = chooseTerminalCharset(STDIN_FILENO, STDOUT_FILENO,
+                                                                   {c.configured, "kofferix.conf line 4"});
                 std::printf("@%s|%s|%s@", choice.charset.name.c_str(), choice.charset.utf8 ? "utf8" : "other",
                             choice.error.c_str());
                 return 0;
@@ -112,7 +120,7 @@ TEST(CharsetChoice, LocaleOverrideAndQuestion) {
             options);
         ASSERT_NE(session, nullptr);
         ASSERT_TRUE(session->waitForExit(kPatience));
-        EXPECT_EQ(reportOf(*session), c.report) << c.locale << " " << c.override;
+        EXPECT_EQ(reportOf(*session), c.report) << c.locale << " " << c.override << " " << c.configured;
         EXPECT_EQ(session->output().find("\033[6n") != std::string::npos, c.asks)
             << c.locale << " " << c.override;
     }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -38,9 +39,11 @@ struct Outcome {
 };
 
 // Runs the program with standard input from /dev/null and its output into files: no terminal at all.
-Outcome runWithoutTerminal(const std::vector<std::string>& arguments) {
+// Its settings file is in `configHome`, by default nowhere.
+Outcome runWithoutTerminal(const std::vector<std::string>& arguments,
+                           const std::string& configHome = "/nonexistent") {
     testing::TempDir dir;
-    std::string command = std::string("'") + KOFFERIX_BINARY + "'";
+    std::string command = "XDG_CONFIG_HOME='" + configHome + "' '" + std::string(KOFFERIX_BINARY) + "'";
     for (const std::string& argument : arguments)
         command += " '" + argument + "'";
     command +=
@@ -120,6 +123,29 @@ TEST(ProgramOptions, TheListOnATerminalIsTextAndNeverAPdf) {
     EXPECT_EQ(WEXITSTATUS(*refused), 2);
     EXPECT_EQ(firstLine(pdf->output()),
               "kofferix: a PDF is not written to a terminal: name a file with -o FILE");
+}
+
+TEST(ProgramOptions, ASettingsFileThatCannotBeUsedStopsTheProgramBeforeTheTerminal) {
+    testing::TempDir config;
+    const std::filesystem::path file = config.path() / "kofferix" / "kofferix.conf";
+    std::filesystem::create_directory(config.path() / "kofferix");
+    config.write("kofferix/kofferix.conf", "[printers]\nlpt1 = cups:office\nlpt2 cups:home\n");
+    const Outcome malformed = runWithoutTerminal({}, config.path().string());
+    EXPECT_EQ(malformed.status, 2);
+    EXPECT_EQ(malformed.err, "kofferix: " + file.string() +
+                                 ":3: unknown setting \"lpt2 cups\" in [printers] (lpt1, lpt2)\n");
+    EXPECT_EQ(malformed.out, "");
+    // --help still answers, and says why the file is not used.
+    const Outcome help = runWithoutTerminal({"--help"}, config.path().string());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("  settings file: " + file.string() + ":3: unknown setting"), std::string::npos);
+
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    const Outcome unreadable = runWithoutTerminal({}, config.path().string());
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_EQ(unreadable.err,
+              "kofferix: cannot read the settings file " + file.string() + ": it is a folder\n");
 }
 
 TEST(ProgramOptions, TheUsageTextFitsAnEightyColumnTerminal) {

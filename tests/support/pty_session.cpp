@@ -20,6 +20,12 @@
 
 namespace kofferix {
 
+namespace {
+// The settings folder the children get: none, so that no test reads the settings file of whoever
+// runs it; a test that wants one names it among the options' environment.
+constexpr const char* kNoConfigHome = "/nonexistent";
+}  // namespace
+
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
@@ -66,6 +72,7 @@ std::unique_ptr<PtySession> PtySession::start(const std::function<void()>& child
         unsetenv("COLUMNS");
         setenv("LC_ALL", options.locale.c_str(), 1);
         unsetenv("KOFFERIX_CHARSET");
+        setenv("XDG_CONFIG_HOME", kNoConfigHome, 1);
         for (const std::string& entry : options.environment)
             putenv(const_cast<char*>(entry.c_str()));
         if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
@@ -90,7 +97,8 @@ namespace {
 std::vector<std::string> childEnvironment(const PtySession::Options& options) {
     std::vector<std::string> entries;
     const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
-    const std::vector<std::string_view> replaced = {"TERM", "LINES", "COLUMNS", "LC_ALL", "KOFFERIX_CHARSET"};
+    const std::vector<std::string_view> replaced = {
+        "TERM", "LINES", "COLUMNS", "LC_ALL", "KOFFERIX_CHARSET", "XDG_CONFIG_HOME"};
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view name = nameOf(*entry);
         const bool overridden = std::find(replaced.begin(), replaced.end(), name) != replaced.end() ||
@@ -100,6 +108,9 @@ std::vector<std::string> childEnvironment(const PtySession::Options& options) {
     }
     entries.push_back("TERM=" + options.term);
     entries.push_back("LC_ALL=" + options.locale);
+    if (std::none_of(options.environment.begin(), options.environment.end(),
+                     [&](const std::string& extra) { return nameOf(extra) == "XDG_CONFIG_HOME"; }))
+        entries.push_back(std::string("XDG_CONFIG_HOME=") + kNoConfigHome);
     for (const std::string& extra : options.environment)
         if (extra.find('=') != std::string::npos) entries.push_back(extra);
     return entries;

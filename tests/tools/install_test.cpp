@@ -54,6 +54,7 @@ TEST(Install, PutsEachFileUnderThePrefixInTheDestdirAndUninstallTakesThemAndItsF
         {"share/doc/kofferix/examples/KOFFERIX.DAT", "demo/KOFFERIX.DAT"},
         {"share/doc/kofferix/examples/tripcats.dat", "demo/tripcats.dat"},
         {"share/bash-completion/completions/kofferix", "packaging/kofferix.bash-completion"},
+        {"share/doc/kofferix/examples/kofferix.conf", "docs/kofferix.conf"},
     };
     for (const Expected& file : files) {
         ASSERT_TRUE(fs::is_regular_file(top / file.installedAs)) << file.installedAs;

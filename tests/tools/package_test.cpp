@@ -54,7 +54,8 @@ TEST(Package, HoldsTheProgramItsManualAndSamplesAndNamesWhatItNeeds) {
          {"usr/bin/kofferix", "usr/libexec/kofferix/kofferix-print", "usr/share/man/man1/kofferix.1.gz",
           "usr/share/doc/kofferix/README.md", "usr/share/doc/kofferix/copyright",
           "usr/share/doc/kofferix/changelog.Debian.gz", "usr/share/doc/kofferix/examples/KOFFERIX.DAT",
-          "usr/share/doc/kofferix/examples/tripcats.dat", "usr/share/bash-completion/completions/kofferix"})
+          "usr/share/doc/kofferix/examples/tripcats.dat", "usr/share/doc/kofferix/examples/kofferix.conf",
+          "usr/share/bash-completion/completions/kofferix"})
         EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
     const auto version = runCommand(shellQuote((root / "usr/bin/kofferix").string()) + " --version");
     EXPECT_EQ(version.status, 0);
