@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kFolder = "kofferix";
 constexpr const char* kFileName = "kofferix.conf";
 // More than any settings file holds; a larger one is no settings file.
-constexpr std::size_t kLargestFile = 64 * 1024;
+constexpr std::size_t kLargestFile = std::size_t{64} * 1024;
 
 bool sameName(std::string_view left, std::string_view right) {
     return left.size() == right.size() &&
