@@ -12,11 +12,11 @@
 #include <utility>
 
 #include "console/failure.h"
+#include "platform/document_file.h"
 #include "platform/path_trust.h"
 #include "platform/print_companion.h"
 #include "platform/system_error_code.h"
 #include "platform/write_all.h"
-#include "print/document_file.h"
 
 namespace kofferix {
 

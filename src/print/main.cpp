@@ -31,7 +31,7 @@
 #include "console/code_page.h"
 #include "console/failure.h"
 #include "console/print_companion_protocol.h"
-#include "print/document_file.h"
+#include "platform/document_file.h"
 #include "print/page_layout.h"
 #include "print/paper_size.h"
 #include "print/pdf_document.h"

@@ -4,7 +4,7 @@
 namespace kofferix {
 namespace {
 
-// One component of an X11 colour specification: one to four hexadecimal digits, scaled to 16 bits
+// One component of an X11 colour (rgb:RRRR/GGGG/BBBB): one to four hexadecimal digits, scaled to 16 bits
 // ("f" is as bright as "ffff").
 std::optional<std::uint16_t> componentOf(std::string_view digits) {
     if (digits.empty() || digits.size() > 4) return std::nullopt;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "print/document_file.h"
+#include "platform/document_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
